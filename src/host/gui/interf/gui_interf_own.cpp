@@ -1,0 +1,3 @@
+#include "gui/interf/gui_interf_own.h"
+
+kvx_CGuiInterfOwn::~kvx_CGuiInterfOwn() = default;

@@ -1,0 +1,51 @@
+#include "gui/interf/gui_interf_str.h"
+
+#include <string>
+
+#include "util/str/util_utf8.h"
+
+namespace {
+// A byte that is not part of well-formed UTF-8 travels as U+100000 + byte. A well-formed
+// character inside that range is carried byte by byte the same way, so that the way back is
+// unambiguous.
+constexpr char32_t kByteCarrierBase = 0x100000;
+
+bool IsByteCarrier(char32_t cp) { return cp >= kByteCarrierBase && cp <= kByteCarrierBase + 0xFF; }
+}  // namespace
+
+wxString kvx_GuiInterfWxStrOfEngStr(const kvx_CUtilStr& str) {
+  const auto* p = reinterpret_cast<const unsigned char*>(str.GetChars());
+  const auto* end = p + str.GetLen();
+  std::wstring wide;
+  wide.reserve(str.GetLen());
+  while (p < end) {
+    if (*p < 0x80) {
+      wide.push_back(static_cast<wchar_t>(*p++));
+      continue;
+    }
+    const std::size_t len = kvx_CUtilUtf8::SeqLen(p, end);
+    const char32_t cp = len ? kvx_CUtilUtf8::DecodeSeq(p, len) : 0;
+    if (len && !IsByteCarrier(cp)) {
+      wide.push_back(static_cast<wchar_t>(cp));
+      p += len;
+      continue;
+    }
+    for (const auto* stop = p + (len ? len : 1); p < stop; ++p) {
+      wide.push_back(static_cast<wchar_t>(kByteCarrierBase + *p));
+    }
+  }
+  return wxString(wide);
+}
+
+kvx_CUtilStr kvx_GuiInterfEngStrOfWxStr(const wxString& str) {
+  const std::wstring& wide = str.ToStdWstring();
+  std::string bytes;
+  bytes.reserve(wide.size());
+  for (const wchar_t wc : wide) {
+    const auto cp = static_cast<char32_t>(wc);
+    if (cp < 0x80) bytes.push_back(static_cast<char>(cp));
+    else if (IsByteCarrier(cp)) bytes.push_back(static_cast<char>(cp - kByteCarrierBase));
+    else kvx_CUtilUtf8::Append(bytes, cp);
+  }
+  return kvx_CUtilStr(bytes);
+}

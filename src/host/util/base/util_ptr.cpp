@@ -1,0 +1,3 @@
+#include "util/base/util_ptr.h"
+
+kvx_CUtilPtrBase::~kvx_CUtilPtrBase() = default;

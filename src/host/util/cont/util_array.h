@@ -1,0 +1,167 @@
+#pragma once
+// The engine's growable array: an element block, its capacity and the count of elements in use
+// (0 <= count <= capacity). Blocks come from the array hooks only. Appending grows the capacity
+// to at least double, so n appends cost O(n).
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <new>
+#include <utility>
+
+#include "sys/sys_mem.h"
+#include "util/base/util_api.h"
+#include "util/msg/util_msg.h"
+
+// Thrown by GetAt for an index outside 0 to count - 1.
+class KVX_UTIL_API kvx_CUtilArrayOutOfRange : public kvx_CUtilMsg {
+ public:
+  kvx_CUtilArrayOutOfRange(const char* elemType, const char* function, int count, int index);
+  ~kvx_CUtilArrayOutOfRange() override;
+};
+
+template <class T>
+class kvx_CUtilArray {
+  KVX_SYS_HOOKED_ALLOC
+
+ public:
+  kvx_CUtilArray() noexcept = default;
+  kvx_CUtilArray(const kvx_CUtilArray& other) { *this = other; }
+  kvx_CUtilArray& operator=(const kvx_CUtilArray& other) {
+    if (this == &other) return *this;
+    kvx_CUtilArray copy;
+    copy.SetCapacity(other.count);
+    for (int i = 0; i < other.count; ++i) copy.Append(other.elements[i]);
+    Swap(copy);
+    return *this;
+  }
+  ~kvx_CUtilArray() { FreeBlock(elements, capacity); }
+
+  int GetCount() const noexcept { return count; }
+  int GetCapacity() const noexcept { return capacity; }
+  T* GetBlock() const noexcept { return elements; }
+
+  // A copy of the element at index; throws kvx_CUtilArrayOutOfRange outside 0 to count - 1.
+  T GetAt(int index) const {
+    if (index < 0 || index >= count) throw kvx_CUtilArrayOutOfRange("?", "GetAt", count, index);
+    return elements[index];
+  }
+  // Unchecked access, for code that keeps to 0 to count - 1 itself.
+  T& operator[](int index) noexcept { return elements[index]; }
+  const T& operator[](int index) const noexcept { return elements[index]; }
+
+  void Append(const T& value) {
+    if (capacity < count + 1) {
+      // A capacity that an int cannot hold is refused before anything changes.
+      const long long grown = std::max(2LL * capacity, count + 1LL);
+      if (grown > std::numeric_limits<int>::max()) throw std::bad_alloc();
+      SetCapacity(static_cast<int>(grown));
+    }
+    elements[count] = value;
+    ++count;
+  }
+
+  // Changes the capacity to max(requested, count). The new block is default-constructed and
+  // takes the elements by assignment; a failure leaves the array as it was.
+  void SetCapacity(int requested) {
+    const int newCapacity = std::max(requested, count);
+    if (newCapacity == capacity) return;
+    T* block = AllocBlock(newCapacity);
+    try {
+      for (int i = 0; i < count; ++i) block[i] = elements[i];
+    } catch (...) {
+      FreeBlock(block, newCapacity);
+      throw;
+    }
+    FreeBlock(elements, capacity);
+    elements = block;
+    capacity = newCapacity;
+  }
+
+  void Clear() noexcept {
+    for (int i = 0; i < count; ++i) elements[i] = T();
+    count = 0;
+  }
+
+  void Swap(kvx_CUtilArray& other) noexcept {
+    std::swap(elements, other.elements);
+    std::swap(capacity, other.capacity);
+    std::swap(count, other.count);
+  }
+
+ private:
+  static T* AllocBlock(int slots) {
+    if (slots <= 0) return nullptr;
+    if (static_cast<std::size_t>(slots) > std::numeric_limits<std::size_t>::max() / sizeof(T)) {
+      throw std::bad_alloc();
+    }
+    void* raw = kvx_SysAllocArray(sizeof(T) * static_cast<std::size_t>(slots));
+    T* block = static_cast<T*>(raw);
+    int made = 0;
+    try {
+      for (; made < slots; ++made) new (block + made) T();
+    } catch (...) {
+      DestroySlots(block, made);
+      kvx_SysFreeArray(raw);
+      throw;
+    }
+    return block;
+  }
+  // The old block goes to the free hook also when it is null.
+  static void FreeBlock(T* block, int slots) noexcept {
+    DestroySlots(block, slots);
+    kvx_SysFreeArray(block);
+  }
+  static void DestroySlots(T* block, int slots) noexcept {
+    for (int i = 0; i < slots; ++i) block[i].~T();
+  }
+
+  T* elements = nullptr;
+  int capacity = 0;
+  int count = 0;
+};
+
+// An owned block of default-constructed elements from the array hooks, freed with the owner.
+template <class T>
+class kvx_CUtilOwnArray {
+ public:
+  kvx_CUtilOwnArray() noexcept = default;
+  explicit kvx_CUtilOwnArray(std::size_t count) : block(Alloc(count)), count(count) {}
+  kvx_CUtilOwnArray(kvx_CUtilOwnArray&& other) noexcept
+      : block(std::exchange(other.block, nullptr)), count(std::exchange(other.count, 0)) {}
+  kvx_CUtilOwnArray& operator=(kvx_CUtilOwnArray&& other) noexcept {
+    kvx_CUtilOwnArray old(std::move(*this));
+    block = std::exchange(other.block, nullptr);
+    count = std::exchange(other.count, 0);
+    return *this;
+  }
+  kvx_CUtilOwnArray(const kvx_CUtilOwnArray&) = delete;
+  kvx_CUtilOwnArray& operator=(const kvx_CUtilOwnArray&) = delete;
+  ~kvx_CUtilOwnArray() { Free(block, count); }
+
+  T* Get() const noexcept { return block; }
+  std::size_t GetCount() const noexcept { return count; }
+  T& operator[](std::size_t index) const noexcept { return block[index]; }
+
+ private:
+  static T* Alloc(std::size_t count) {
+    if (count == 0) return nullptr;
+    if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_alloc();
+    void* raw = kvx_SysAllocArray(sizeof(T) * count);
+    T* made = static_cast<T*>(raw);
+    std::size_t done = 0;
+    try {
+      for (; done < count; ++done) new (made + done) T();
+    } catch (...) {
+      Free(made, done);
+      throw;
+    }
+    return made;
+  }
+  static void Free(T* block, std::size_t count) noexcept {
+    for (std::size_t i = 0; i < count; ++i) block[i].~T();
+    if (block) kvx_SysFreeArray(block);
+  }
+
+  T* block = nullptr;
+  std::size_t count = 0;
+};

@@ -1,0 +1,71 @@
+#include "util/str/util_str.h"
+
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "sys/sys_mem.h"
+
+kvx_CUtilStrEntry* kvx_CUtilStrEntry::Alloc(std::size_t len) {
+  if (len > std::numeric_limits<std::size_t>::max() - sizeof(kvx_CUtilStrEntry)) {
+    throw std::bad_alloc();
+  }
+  auto* entry = static_cast<kvx_CUtilStrEntry*>(kvx_SysAlloc(sizeof(kvx_CUtilStrEntry) + len));
+  entry->refCount = 1;
+  entry->len = len;
+  entry->chars[len] = '\0';
+  return entry;
+}
+
+kvx_CUtilStrEntry* kvx_CUtilStrEntry::Make(const char* text, std::size_t len) {
+  kvx_CUtilStrEntry* entry = Alloc(len);
+  if (len) std::memcpy(entry->chars, text, len);
+  return entry;
+}
+
+void kvx_CUtilStrEntry::Free(kvx_CUtilStrEntry* entry) noexcept { kvx_SysFree(entry); }
+
+kvx_CUtilStr::kvx_CUtilStr(const char* text) : kvx_CUtilStr(text, text ? std::strlen(text) : 0) {}
+
+kvx_CUtilStr::kvx_CUtilStr(const char* text, std::size_t len)
+    : entry(len ? kvx_CUtilStrEntry::Make(text, len) : nullptr) {}
+
+kvx_CUtilStr& kvx_CUtilStr::operator=(const kvx_CUtilStr& other) noexcept {
+  other.AddRef();
+  Release();
+  entry = other.entry;
+  return *this;
+}
+
+kvx_CUtilStr& kvx_CUtilStr::operator=(kvx_CUtilStr&& other) noexcept {
+  if (this != &other) {
+    Release();
+    entry = other.entry;
+    other.entry = nullptr;
+  }
+  return *this;
+}
+
+kvx_CUtilStr kvx_CUtilStr::OfEntry(kvx_CUtilStrEntry* entry) noexcept {
+  kvx_CUtilStr str;
+  str.entry = entry;
+  return str;
+}
+
+namespace {
+kvx_CUtilStr Concat(std::string_view a, std::string_view b) {
+  if (a.size() > std::numeric_limits<std::size_t>::max() / 2 - b.size()) throw std::bad_alloc();
+  kvx_CUtilStrEntry* joined = kvx_CUtilStrEntry::Alloc(a.size() + b.size());
+  std::memcpy(joined->chars, a.data(), a.size());
+  std::memcpy(joined->chars + a.size(), b.data(), b.size());
+  return kvx_CUtilStr::OfEntry(joined);
+}
+}  // namespace
+
+kvx_CUtilStr operator+(const kvx_CUtilStr& a, const kvx_CUtilStr& b) {
+  if (b.IsEmpty()) return a;
+  if (a.IsEmpty()) return b;
+  return Concat(a.GetView(), b.GetView());
+}
+kvx_CUtilStr operator+(const kvx_CUtilStr& a, const char* b) { return a + kvx_CUtilStr(b); }
+kvx_CUtilStr operator+(const char* a, const kvx_CUtilStr& b) { return kvx_CUtilStr(a) + b; }

@@ -1,0 +1,125 @@
+#include "util/str/util_strlit.h"
+
+#include <cstring>
+
+#include "util/str/util_utf8.h"
+
+namespace {
+const char kHexDigits[] = "0123456789ABCDEF";
+
+void AppendHexEscape(std::string& out, unsigned char byte) {
+  const char escape[4] = {'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
+  out.append(escape, 4);
+}
+
+// Bytes that stand for themselves inside a literal.
+bool IsPlain(unsigned char byte) { return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\'; }
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Cuts value to at most maxLen bytes without splitting a well-formed sequence.
+std::size_t CutLen(std::string_view value, std::size_t maxLen) {
+  const auto* p = reinterpret_cast<const unsigned char*>(value.data());
+  const auto* end = p + value.size();
+  std::size_t len = 0;
+  while (len < value.size()) {
+    const std::size_t seq = kvx_CUtilUtf8::SeqLen(p + len, end);
+    const std::size_t step = seq ? seq : 1;
+    if (len + step > maxLen) break;
+    len += step;
+  }
+  return len;
+}
+}  // namespace
+
+void kvx_CUtilStrLit::AppendExpanded(std::string& out, std::string_view value, int flags) {
+  const auto* p = reinterpret_cast<const unsigned char*>(value.data());
+  const auto* end = p + value.size();
+  while (p < end) {
+    const auto* run = p;
+    while (p < end && IsPlain(*p)) ++p;
+    out.append(reinterpret_cast<const char*>(run), p - run);
+    if (p == end) break;
+    const unsigned char byte = *p;
+    switch (byte) {
+      case '"': out.append("\\\"", 2); ++p; continue;
+      case '\\': out.append("\\\\", 2); ++p; continue;
+      case '\n': out.append("\\n", 2); ++p; continue;
+      case '\r': out.append("\\r", 2); ++p; continue;
+      case '\t': out.append("\\t", 2); ++p; continue;
+      default: break;
+    }
+    const std::size_t seq = byte >= 0x80 && !(flags & FlagAsciiOnly) ? kvx_CUtilUtf8::SeqLen(p, end) : 0;
+    if (seq) {
+      out.append(reinterpret_cast<const char*>(p), seq);
+      p += seq;
+    } else {
+      AppendHexEscape(out, byte);
+      ++p;
+    }
+  }
+}
+
+kvx_CUtilStr kvx_CUtilStrLit::ExpandStr(const kvx_CUtilStr& value, bool quoted, int flags,
+                                        int maxLen) {
+  std::string_view text = value.GetView();
+  const bool cut = maxLen > 0 && text.size() > static_cast<std::size_t>(maxLen);
+  if (cut) text = text.substr(0, CutLen(text, static_cast<std::size_t>(maxLen)));
+  std::string out;
+  out.reserve(text.size() + 8);
+  if (quoted) out.push_back('"');
+  AppendExpanded(out, text, flags);
+  if (quoted) out.push_back('"');
+  if (cut) out.append("...");
+  return kvx_CUtilStr(out);
+}
+
+kvx_CUtilStrLit::ParseResult kvx_CUtilStrLit::ParseAt(const char* begin, const char* end,
+                                                      std::string& out) {
+  const char* p = begin + 1;
+  while (true) {
+    const char* run = p;
+    while (p < end && *p != '"' && *p != '\\') ++p;
+    out.append(run, p - run);
+    if (p == end) return {ParseStatus::Unterminated, p};
+    if (*p == '"') return {ParseStatus::Ok, p + 1};
+    if (p + 1 == end) return {ParseStatus::Unterminated, end};
+    switch (p[1]) {
+      case '"': out.push_back('"'); break;
+      case '\\': out.push_back('\\'); break;
+      case 'n': out.push_back('\n'); break;
+      case 'r': out.push_back('\r'); break;
+      case 't': out.push_back('\t'); break;
+      case 'x': {
+        const int hi = end - p > 2 ? HexValue(p[2]) : -1;
+        const int lo = end - p > 3 ? HexValue(p[3]) : -1;
+        if (hi < 0 || lo < 0) return {ParseStatus::BadEscape, p};
+        out.push_back(static_cast<char>(hi * 16 + lo));
+        p += 4;
+        continue;
+      }
+      default:
+        return {ParseStatus::BadEscape, p};
+    }
+    p += 2;
+  }
+}
+
+kvx_CUtilStr kvx_CUtilStrLit::Parse(const kvx_CUtilStr& text) {
+  const char* begin = text.GetChars();
+  const char* end = begin + text.GetLen();
+  while (begin < end && IsBlank(*begin)) ++begin;
+  while (end > begin && IsBlank(end[-1])) --end;
+  if (begin == end || *begin != '"') return text;
+  std::string value;
+  const ParseResult result = ParseAt(begin, end, value);
+  if (result.status != ParseStatus::Ok || result.stop != end) return text;
+  return kvx_CUtilStr(value);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// UTF-8 sequence checks shared by the literal syntax, the encodings and the text reader.
+#include <cstddef>
+#include <string>
+
+#include "util/base/util_api.h"
+
+class KVX_UTIL_API kvx_CUtilUtf8 {
+ public:
+  // Length (1 to 4) of the well-formed sequence at p, or 0 if the bytes there are not one
+  // (overlong forms, surrogates and values past U+10FFFF are not). p < end.
+  static std::size_t SeqLen(const unsigned char* p, const unsigned char* end) noexcept;
+  // The code point of the well-formed sequence of length len at p.
+  static char32_t DecodeSeq(const unsigned char* p, std::size_t len) noexcept;
+  // Appends the UTF-8 form of a code point (U+FFFD for one that has none).
+  static void Append(std::string& out, char32_t cp);
+};

@@ -1,0 +1,29 @@
+#pragma once
+// Whole strings in and out of streams in one of the engine's formats. Engine strings hold
+// UTF-8; the format decides the bytes in the stream.
+#include "util/base/util_api.h"
+#include "util/msg/util_msghandler.h"
+#include "util/str/util_str.h"
+#include "util/stream/util_stream.h"
+
+enum kvx_EUtilFormat : int {
+  kvx_UtilFormatAscii = 1,       // 7 bits; a character above 127 is written as '?' (a warning)
+  kvx_UtilFormatUtf8 = 3,        // no BOM written; one BOM skipped on reading
+  kvx_UtilFormatUtf16Be = 4,     // BOM written
+  kvx_UtilFormatUtf16Le = 5,     // BOM written
+  kvx_UtilFormatBinary = 0x8000, // raw bytes for a string; the tagged binary form for a chunk
+};
+
+class KVX_UTIL_API kvx_CUtilUnicodeStream {
+ public:
+  // Writes the whole string in the format's encoding; an unknown format is reported (severity
+  // 2) under the report-or-throw rule and nothing is written. False when nothing or not all was
+  // written.
+  static bool WriteCompleteStr(kvx_CUtilStream* stream, int format, const kvx_CUtilStr& str,
+                               kvx_CUtilMsgHandler* handler = nullptr);
+  // Everything from the current position to the end, decoded to UTF-8: UTF-16 by its BOM,
+  // otherwise UTF-8 (one BOM skipped; bytes kept exactly as they are).
+  static kvx_CUtilStr ReadCompleteStrSimple(kvx_CUtilStream* stream);
+  // The same, telling which format was found (UTF-16 BE/LE by BOM, else UTF-8).
+  static kvx_CUtilStr ReadCompleteStr(kvx_CUtilStream* stream, int& foundFormat);
+};
