@@ -1,6 +1,8 @@
 #pragma once
 // Whole strings in and out of streams in one of the engine's formats. Engine strings hold
 // UTF-8; the format decides the bytes in the stream.
+#include <string_view>
+
 #include "util/base/util_api.h"
 #include "util/msg/util_msghandler.h"
 #include "util/str/util_str.h"
@@ -26,4 +28,6 @@ class KVX_UTIL_API kvx_CUtilUnicodeStream {
   static kvx_CUtilStr ReadCompleteStrSimple(kvx_CUtilStream* stream);
   // The same, telling which format was found (UTF-16 BE/LE by BOM, else UTF-8).
   static kvx_CUtilStr ReadCompleteStr(kvx_CUtilStream* stream, int& foundFormat);
+  // The decoding step alone, for readers that already hold the bytes.
+  static kvx_CUtilStr DecodeText(std::string_view bytes, int& foundFormat);
 };
