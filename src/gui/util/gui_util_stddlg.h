@@ -1,0 +1,35 @@
+#pragma once
+// Modal standard dialogs in one call, on engine strings: a message box, a one-line entry and a
+// combo-box choice. The two editing dialogs show the value in its literal form
+// (kvx_CUtilStrLit::ExpandStr) and parse what the field holds on OK, so that quotes, newlines,
+// control bytes and invalid UTF-8 survive a single-line field. Each dialog is built, run and
+// destroyed within its call.
+//
+// Keys the callers cannot change: Escape and the close box close every one of these dialogs with
+// wxID_CANCEL, a Yes/No message box too (wxWidgets 3.2 on GTK answers neither wxID_YES nor
+// wxID_NO there), so a caller that tests for wxID_YES takes Escape as No. Return presses the
+// default button.
+#include "gui/util/gui_util_api.h"
+#include "util/cont/util_array.h"
+#include "util/str/util_str.h"
+
+class wxWindow;
+
+class KVX_GUI_UTIL_API kvx_CGuiUtilStdDlg {
+ public:
+  // The id of the button that closed the box, as the toolkit reports it. style goes to
+  // wxMessageDialog unchanged.
+  static int DoMsgDlg(wxWindow* parent, const kvx_CUtilStr& caption, const kvx_CUtilStr& message,
+                      int style);
+
+  // Both edit value in place: true when the user confirmed with OK and value now holds the
+  // parse of the field's text; false, with value untouched (the same shared entry), otherwise.
+  // value is assigned last, so an exception leaves it as it was.
+  static bool DoTextDlg(wxWindow* parent, kvx_CUtilStr& value, const kvx_CUtilStr& caption,
+                        const kvx_CUtilStr& message);
+  // The list holds the choices as they are, in array order (no literal form); a picked entry is
+  // parsed like typed text.
+  static bool DoComboBoxDlg(wxWindow* parent, kvx_CUtilStr& value,
+                            const kvx_CUtilArray<kvx_CUtilStr>& choices,
+                            const kvx_CUtilStr& caption, const kvx_CUtilStr& message);
+};
