@@ -1,0 +1,39 @@
+#pragma once
+// TGA images in and out of streams. Read takes image types 1 and 9 (colour-mapped: 8- or 16-bit
+// indices into a map of 15-, 16-, 24- or 32-bit entries), 2 and 10 (true colour, 15, 16, 24 or
+// 32 bits), 3 and 11 (grey, 8 bits, or 16 bits of grey and alpha), plain or run-length encoded,
+// any origin. Every size, count, map index and packet is checked against the bytes the stream
+// has left; a bad file gives null and one report (severity 2) with a code of its own, never a
+// read past the data.
+#include "util/base/util_api.h"
+#include "util/base/util_ptr.h"
+#include "util/image/util_bitmap.h"
+#include "util/msg/util_msghandler.h"
+#include "util/str/util_str.h"
+#include "util/stream/util_stream.h"
+
+class KVX_UTIL_API kvx_CUtilTgaWork {
+ public:
+  // What Write produces. Colour-mapped types take 8-bit indices for up to 256 colours and 16-bit
+  // ones for more; grey types write the red channel (and alpha at 16 bits); 15 and 16 bits keep
+  // the top five bits of each channel (16 bits: alpha 0x80 and up sets the attribute bit).
+  struct WriteFormat {
+    int imageType = 2;      // 1, 2, 3, 9, 10 or 11
+    int bitsPerPixel = 32;  // of the pixel, or of the map entry for types 1 and 9
+    bool topOrigin = false;
+    bool rightToLeft = false;
+  };
+
+  // The image from the stream's current position, rows top first whatever the file's origin
+  // (bottomRowFirst: bottom row first instead, as textures want it). A pixel without alpha in
+  // the file gets 0xFF. Null, with a report to handler under the report-or-throw rule and
+  // info as its context, for a null stream or a bad, unsupported or truncated file.
+  static kvx_CUtilPtr<kvx_CUtilBitmap> Read(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
+                                            kvx_CUtilStream* stream, bool bottomRowFirst);
+
+  // Writes the bitmap in the given form; false, with a report (severity 2) under the
+  // report-or-throw rule, for a format it cannot write, a bitmap the format cannot hold (more
+  // than 65536 colours for a map, a size past 65535) or a failed write.
+  static bool Write(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info, kvx_CUtilStream* stream,
+                    const kvx_CUtilBitmap& bitmap, const WriteFormat& format);
+};

@@ -1,0 +1,39 @@
+#pragma once
+// An owned block of uninitialised bytes from the array hooks: for buffers that are written
+// before they are read, where default-constructing every element would cost a pass of its own.
+#include <cstddef>
+#include <utility>
+
+#include "sys/sys_mem.h"
+#include "util/base/util_api.h"
+
+class KVX_UTIL_API kvx_CUtilRawBlock {
+ public:
+  kvx_CUtilRawBlock() noexcept = default;
+  // Throws std::bad_alloc.
+  explicit kvx_CUtilRawBlock(std::size_t size)
+      : block(size ? kvx_SysAllocArray(size) : nullptr), size(size) {}
+  kvx_CUtilRawBlock(kvx_CUtilRawBlock&& other) noexcept
+      : block(std::exchange(other.block, nullptr)), size(std::exchange(other.size, 0)) {}
+  kvx_CUtilRawBlock& operator=(kvx_CUtilRawBlock&& other) noexcept {
+    kvx_CUtilRawBlock old(std::move(*this));
+    block = std::exchange(other.block, nullptr);
+    size = std::exchange(other.size, 0);
+    return *this;
+  }
+  kvx_CUtilRawBlock(const kvx_CUtilRawBlock&) = delete;
+  kvx_CUtilRawBlock& operator=(const kvx_CUtilRawBlock&) = delete;
+  ~kvx_CUtilRawBlock() {
+    if (block) kvx_SysFreeArray(block);
+  }
+
+  template <class T = unsigned char>
+  T* Get() const noexcept {
+    return static_cast<T*>(block);
+  }
+  std::size_t GetSize() const noexcept { return size; }
+
+ private:
+  void* block = nullptr;
+  std::size_t size = 0;
+};
