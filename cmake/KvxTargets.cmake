@@ -18,7 +18,11 @@ function(kvx_add_library)
     SOVERSION ${PROJECT_VERSION_MAJOR}
     EXPORT_NAME ${arg_NAME})
   target_compile_definitions(${target} PRIVATE ${arg_BUILD_MACRO})
-  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  # clang links its sanitizer runtimes into executables only, and the libraries take them
+  # from there: their link would name those symbols undefined.
+  if(NOT ((KVX_SANITIZE OR KVX_FUZZ) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
   kvx_target_warnings(${target})
 endfunction()
 
