@@ -4,13 +4,18 @@
 
 #include "util/str/util_utf8.h"
 
+// wxString holds UTF-32 here: one wchar_t is one code point.
+static_assert(sizeof(wchar_t) == 4, "the bridge maps code points to wchar_t one to one");
+
 namespace {
-// A byte that is not part of well-formed UTF-8 travels as U+100000 + byte. A well-formed
-// character inside that range is carried byte by byte the same way, so that the way back is
-// unambiguous.
+// A byte that is not part of well-formed UTF-8 (always 0x80 or above) travels as U+100000 +
+// byte. A well-formed character inside U+100080..U+1000FF is carried byte by byte the same way,
+// so that the way back is unambiguous; the rest of the private-use plane passes as itself.
 constexpr char32_t kByteCarrierBase = 0x100000;
 
-bool IsByteCarrier(char32_t cp) { return cp >= kByteCarrierBase && cp <= kByteCarrierBase + 0xFF; }
+bool IsByteCarrier(char32_t cp) {
+  return cp >= kByteCarrierBase + 0x80 && cp <= kByteCarrierBase + 0xFF;
+}
 }  // namespace
 
 wxString kvx_GuiInterfWxStrOfEngStr(const kvx_CUtilStr& str) {
@@ -43,9 +48,12 @@ kvx_CUtilStr kvx_GuiInterfEngStrOfWxStr(const wxString& str) {
   bytes.reserve(wide.size());
   for (const wchar_t wc : wide) {
     const auto cp = static_cast<char32_t>(wc);
-    if (cp < 0x80) bytes.push_back(static_cast<char>(cp));
-    else if (IsByteCarrier(cp)) bytes.push_back(static_cast<char>(cp - kByteCarrierBase));
-    else kvx_CUtilUtf8::Append(bytes, cp);
+    if (cp < 0x80)
+      bytes.push_back(static_cast<char>(cp));
+    else if (IsByteCarrier(cp))
+      bytes.push_back(static_cast<char>(cp - kByteCarrierBase));
+    else
+      kvx_CUtilUtf8::Append(bytes, cp);
   }
   return kvx_CUtilStr(bytes);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The string bridge between engine strings (UTF-8) and the toolkit. Lossless both ways: bytes
-// that are not UTF-8 are carried through private-use characters and come back unchanged.
+// The string bridge between engine strings (UTF-8) and the toolkit. An engine string survives
+// the way there and back byte for byte: bytes that are not UTF-8 travel as the private-use
+// characters U+100080..U+1000FF. Toolkit text comes back as its UTF-8, except that those
+// carriers turn back into their bytes.
 #include <wx/string.h>
 
 #include "gui/interf/gui_interf_api.h"

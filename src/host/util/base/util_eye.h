@@ -67,7 +67,10 @@ class kvx_CUtilEye : public kvx_CUtilEyeRef {
     return *this;
   }
 
+  // The pointer is emptied first: if leaving the old target throws, the eye is registered
+  // nowhere and points nowhere rather than at a target that no longer tells it of its end.
   void EyeSet(T* target) {
+    ptr = nullptr;
     EyeAttachTo(BaseOf(target));
     ptr = target;
   }

@@ -24,7 +24,8 @@ class KVX_UTIL_API kvx_CUtilPtrBase {
     if (obj && --obj->refCount == 0) delete obj;
   }
   // Adds before it releases, so that newObj == oldObj is safe.
-  static void RefAddReleaseOf(const kvx_CUtilPtrBase* newObj, const kvx_CUtilPtrBase* oldObj) noexcept {
+  static void RefAddReleaseOf(const kvx_CUtilPtrBase* newObj,
+                              const kvx_CUtilPtrBase* oldObj) noexcept {
     RefAddOf(newObj);
     RefReleaseOf(oldObj);
   }
@@ -46,14 +47,17 @@ class kvx_CUtilPtr {
   kvx_CUtilPtr(const kvx_CUtilPtr<U>& other) noexcept : kvx_CUtilPtr(other.Get()) {}
   ~kvx_CUtilPtr() { kvx_CUtilPtrBase::RefReleaseOf(ptr); }
 
+  // The old object is released at once (not handed to a moved-from source), and only after
+  // this pointer has let go of it: its destructor may reach this pointer.
   kvx_CUtilPtr& operator=(const kvx_CUtilPtr& other) noexcept { return *this = other.ptr; }
   kvx_CUtilPtr& operator=(kvx_CUtilPtr&& other) noexcept {
-    std::swap(ptr, other.ptr);
+    if (this != &other)
+      kvx_CUtilPtrBase::RefReleaseOf(std::exchange(ptr, std::exchange(other.ptr, nullptr)));
     return *this;
   }
   kvx_CUtilPtr& operator=(T* obj) noexcept {
-    kvx_CUtilPtrBase::RefAddReleaseOf(obj, ptr);
-    ptr = obj;
+    kvx_CUtilPtrBase::RefAddOf(obj);
+    kvx_CUtilPtrBase::RefReleaseOf(std::exchange(ptr, obj));
     return *this;
   }
 

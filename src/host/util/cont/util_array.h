@@ -50,13 +50,17 @@ class kvx_CUtilArray {
   const T& operator[](int index) const noexcept { return elements[index]; }
 
   void Append(const T& value) {
-    if (capacity < count + 1) {
+    if (capacity >= count + 1) {
+      elements[count] = value;
+    } else {
       // A capacity that an int cannot hold is refused before anything changes.
       const long long grown = std::max(2LL * capacity, count + 1LL);
       if (grown > std::numeric_limits<int>::max()) throw std::bad_alloc();
+      // value may be an element of the block that the growth frees.
+      const T kept(value);
       SetCapacity(static_cast<int>(grown));
+      elements[count] = kept;
     }
-    elements[count] = value;
     ++count;
   }
 
@@ -123,6 +127,8 @@ class kvx_CUtilArray {
 // An owned block of default-constructed elements from the array hooks, freed with the owner.
 template <class T>
 class kvx_CUtilOwnArray {
+  KVX_SYS_HOOKED_ALLOC
+
  public:
   kvx_CUtilOwnArray() noexcept = default;
   explicit kvx_CUtilOwnArray(std::size_t count) : block(Alloc(count)), count(count) {}

@@ -22,7 +22,8 @@ class KVX_UTIL_API kvx_CUtilMsgHandler : public kvx_CUtilPtrBase {
   kvx_CUtilMsgHandler& operator=(const kvx_CUtilMsgHandler&) = delete;
   ~kvx_CUtilMsgHandler() override;
 
-  // Records the message, lets every attached evaluator see it, and returns.
+  // Records the message, lets every attached evaluator see it, and returns. An override calls
+  // this one, or the evaluators on it see nothing.
   virtual void Report(int severity, const kvx_CUtilMsg& msg);
 
   const std::vector<Record>& GetRecords() const noexcept { return records; }

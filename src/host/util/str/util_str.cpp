@@ -23,7 +23,9 @@ kvx_CUtilStrEntry* kvx_CUtilStrEntry::Make(const char* text, std::size_t len) {
   return entry;
 }
 
-void kvx_CUtilStrEntry::Free(kvx_CUtilStrEntry* entry) noexcept { kvx_SysFree(entry); }
+void kvx_CUtilStrEntry::Free(kvx_CUtilStrEntry* entry) noexcept {
+  kvx_SysFree(entry);
+}
 
 kvx_CUtilStr::kvx_CUtilStr(const char* text) : kvx_CUtilStr(text, text ? std::strlen(text) : 0) {}
 
@@ -53,8 +55,8 @@ kvx_CUtilStr kvx_CUtilStr::OfEntry(kvx_CUtilStrEntry* entry) noexcept {
 }
 
 namespace {
+// Both parts are in memory, so their lengths add up without overflow.
 kvx_CUtilStr Concat(std::string_view a, std::string_view b) {
-  if (a.size() > std::numeric_limits<std::size_t>::max() / 2 - b.size()) throw std::bad_alloc();
   kvx_CUtilStrEntry* joined = kvx_CUtilStrEntry::Alloc(a.size() + b.size());
   std::memcpy(joined->chars, a.data(), a.size());
   std::memcpy(joined->chars + a.size(), b.data(), b.size());
@@ -67,5 +69,9 @@ kvx_CUtilStr operator+(const kvx_CUtilStr& a, const kvx_CUtilStr& b) {
   if (a.IsEmpty()) return b;
   return Concat(a.GetView(), b.GetView());
 }
-kvx_CUtilStr operator+(const kvx_CUtilStr& a, const char* b) { return a + kvx_CUtilStr(b); }
-kvx_CUtilStr operator+(const char* a, const kvx_CUtilStr& b) { return kvx_CUtilStr(a) + b; }
+kvx_CUtilStr operator+(const kvx_CUtilStr& a, const char* b) {
+  return a + kvx_CUtilStr(b);
+}
+kvx_CUtilStr operator+(const char* a, const kvx_CUtilStr& b) {
+  return kvx_CUtilStr(a) + b;
+}

@@ -17,6 +17,8 @@ class KVX_UTIL_API kvx_CUtilStrBuf {
   void Reserve(std::size_t len) { text.reserve(len); }
   void Append(std::string_view chars) { text.append(chars); }
   void Append(const kvx_CUtilStr& chars) { text.append(chars.GetView()); }
+  // A C string would convert to both of the above.
+  void Append(const char* chars) { text.append(chars); }
   void Append(char c) { text.push_back(c); }
 
   // Replaces every occurrence of placeholder, left to right in one pass; inserted text is never
@@ -24,6 +26,9 @@ class KVX_UTIL_API kvx_CUtilStrBuf {
   int Replace(std::string_view placeholder, std::string_view replacement);
   int Replace(const kvx_CUtilStr& placeholder, const kvx_CUtilStr& replacement) {
     return Replace(placeholder.GetView(), replacement.GetView());
+  }
+  int Replace(const char* placeholder, const char* replacement) {
+    return Replace(std::string_view(placeholder), std::string_view(replacement));
   }
 
   const char* GetChars() const noexcept { return text.c_str(); }
