@@ -12,6 +12,13 @@ std::size_t kvx_CUtilMemStream::Read(void* dst, std::size_t size) {
   return count;
 }
 
+std::size_t kvx_CUtilMemStream::ReadView(const void*& data, std::size_t maxSize) {
+  const std::size_t count = pos < bytes.size() ? std::min(maxSize, bytes.size() - pos) : 0;
+  data = count ? bytes.data() + pos : nullptr;
+  pos += count;
+  return count;
+}
+
 bool kvx_CUtilMemStream::Write(const void* src, std::size_t size) {
   if (pos > bytes.size()) bytes.resize(pos);
   const std::size_t overlap = std::min(size, bytes.size() - pos);

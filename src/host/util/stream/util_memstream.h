@@ -11,6 +11,7 @@ class KVX_UTIL_API kvx_CUtilMemStream : public kvx_CUtilStream {
   ~kvx_CUtilMemStream() override;
 
   std::size_t Read(void* dst, std::size_t size) override;
+  std::size_t ReadView(const void*& data, std::size_t maxSize) override;
   bool Write(const void* src, std::size_t size) override;
   void SetPos(std::int64_t offset, int origin) override;
   std::int64_t GetPos() const override { return static_cast<std::int64_t>(pos); }
