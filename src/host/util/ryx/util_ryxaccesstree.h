@@ -1,0 +1,31 @@
+#pragma once
+// Fields of a chunk tree named by paths: entry names joined by '/', e.g. "material/color".
+#include "util/base/util_api.h"
+#include "util/base/util_ptr.h"
+#include "util/msg/util_msghandler.h"
+#include "util/ryx/util_ryxchunk.h"
+#include "util/str/util_str.h"
+
+class KVX_UTIL_API kvx_CUtilRyxAccessTree {
+ public:
+  // The field at path, or null. Reports go to handler under the report-or-throw rule, with info
+  // as their context, codes "util/ryx/util_ryxaccess.<key>":
+  //   bad_path (severity 2): an empty path or component, or a component that is no name;
+  //   null_chunk (2): chunk is null;
+  //   wrong_kind (2): a component before the last is a field, or the last is a sub-chunk;
+  //   missing (2): an entry on the way is missing, reported only when reportMissing is set;
+  //     without it a missing entry gives null silently.
+  // With create, missing sub-chunks on the way and an empty field at the end are made (then
+  // nothing is missing, so nothing is reported as missing); nesting past the chunk limit is
+  // refused as the chunk reports it.
+  static kvx_CUtilPtr<kvx_CUtilRyxField> AccessFieldVal(kvx_CUtilMsgHandler* handler,
+                                                        const kvx_CUtilStr& info,
+                                                        kvx_CUtilRyxChunk* chunk,
+                                                        const kvx_CUtilStr& path,
+                                                        bool reportMissing, bool create);
+
+  // The entry at path, a field or a sub-chunk, found without reports or changes: its chunk and
+  // index, or false (a malformed path, a null chunk, or nothing there).
+  static bool FindEntry(kvx_CUtilRyxChunk* chunk, std::string_view path, kvx_CUtilRyxChunk*& holder,
+                        int& index) noexcept;
+};
