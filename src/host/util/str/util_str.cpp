@@ -32,10 +32,12 @@ kvx_CUtilStr::kvx_CUtilStr(const char* text) : kvx_CUtilStr(text, text ? std::st
 kvx_CUtilStr::kvx_CUtilStr(const char* text, std::size_t len)
     : entry(len ? kvx_CUtilStrEntry::Make(text, len) : nullptr) {}
 
+// The entry is taken before Release, which empties this string: other may be this string.
 kvx_CUtilStr& kvx_CUtilStr::operator=(const kvx_CUtilStr& other) noexcept {
+  kvx_CUtilStrEntry* const taken = other.entry;
   other.AddRef();
   Release();
-  entry = other.entry;
+  entry = taken;
   return *this;
 }
 
