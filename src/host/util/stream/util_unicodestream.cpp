@@ -116,6 +116,22 @@ void DecodeUtf16(std::string_view bytes, Sink& sink) {
   if (p != end) sink.CodePoint(kReplacement);
 }
 
+std::string_view StartOf(std::string_view bytes) {
+  return bytes.substr(0, 2);
+}
+bool IsUtf16Be(std::string_view bytes) {
+  return StartOf(bytes) == "\xFE\xFF";
+}
+bool IsUtf16Le(std::string_view bytes) {
+  return StartOf(bytes) == "\xFF\xFE";
+}
+
+// Readers skip one UTF-8 BOM and take a UTF-16 BOM as the format: a text that starts with
+// either form keeps its bytes behind a BOM of its own.
+bool NeedsUtf8Bom(std::string_view text) {
+  return text.substr(0, kBomUtf8Len) == kBomUtf8 || IsUtf16Be(text) || IsUtf16Le(text);
+}
+
 std::string_view SkipPrefix(std::string_view bytes, std::string_view prefix) {
   return bytes.substr(0, prefix.size()) == prefix ? bytes.substr(prefix.size()) : bytes;
 }
@@ -232,8 +248,7 @@ bool kvx_CUtilUnicodeStream::WriteCompleteStr(kvx_CUtilStream* stream, int forma
     case kvx_UtilFormatUtf16Le:
       return WriteUtf16<false>(stream, text);
     case kvx_UtilFormatUtf8:
-      // The reader skips one BOM: a text that starts with one keeps it behind a second.
-      if (text.substr(0, kBomUtf8Len) == kBomUtf8 && !WriteBytes(stream, kBomUtf8)) return false;
+      if (NeedsUtf8Bom(text) && !WriteBytes(stream, kBomUtf8)) return false;
       return WriteBytes(stream, text);
     default:
       return WriteBytes(stream, text);
@@ -264,10 +279,9 @@ kvx_CUtilStr kvx_CUtilUnicodeStream::ReadCompleteStrAs(kvx_CUtilStream* stream, 
 }
 
 kvx_CUtilStr kvx_CUtilUnicodeStream::DecodeText(std::string_view bytes, int& foundFormat) {
-  const std::string_view start = bytes.substr(0, 2);
-  foundFormat = start == "\xFE\xFF"   ? kvx_UtilFormatUtf16Be
-                : start == "\xFF\xFE" ? kvx_UtilFormatUtf16Le
-                                      : kvx_UtilFormatUtf8;
+  foundFormat = IsUtf16Be(bytes)   ? kvx_UtilFormatUtf16Be
+                : IsUtf16Le(bytes) ? kvx_UtilFormatUtf16Le
+                                   : kvx_UtilFormatUtf8;
   return DecodeTextAs(bytes, foundFormat, nullptr);
 }
 

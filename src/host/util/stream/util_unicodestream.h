@@ -18,7 +18,8 @@ enum kvx_EUtilFormat : int {
 
 // Round trips: formats 3 and 0x8000 give back every byte string exactly (NUL bytes, invalid
 // UTF-8 and a leading BOM included: the UTF-8 writer puts a BOM before a text that itself
-// starts with one, so that the reader's one skipped BOM leaves the text intact). UTF-16 gives
+// starts with a UTF-8 or UTF-16 BOM, so that the detecting reader takes it as UTF-8 and its one
+// skipped BOM leaves the text intact). UTF-16 gives
 // back every well-formed UTF-8 text; a byte that starts no well-formed sequence is written as
 // U+FFFD, and so is an unpaired surrogate or an odd last byte on reading. ASCII gives back
 // 7-bit text; reading it takes bytes above 127 as Latin-1.
