@@ -1,0 +1,110 @@
+#include "gui/util/gui_util_resutil.h"
+
+#include <wx/image.h>
+#include <wx/log.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "comp/resmgr/comp_resmgr.h"
+#include "gui/interf/gui_interf_str.h"
+#include "util/image/util_tgawork.h"
+#include "util/msg/util_msghandler.h"
+
+namespace {
+struct FreeBuffer {
+  void operator()(unsigned char* buffer) const noexcept { std::free(buffer); }
+};
+// A pixel buffer of the kind a wxImage takes over and releases with free.
+using ImageBuffer = std::unique_ptr<unsigned char, FreeBuffer>;
+
+// What a call asks of the manager: the resource as named, for reading, with a file path.
+struct OpenedResource {
+  kvx_CUtilStr path;
+  kvx_CUtilPtr<kvx_CUtilStream> stream;
+
+  OpenedResource(kvx_CCompResMgr& resMgr, const kvx_CUtilStr& info, const kvx_CUtilStr& resName) {
+    bool isCopy = false;
+    resMgr.OpenResource(info, resName, true, kvx_CCompResMgr::VariantBase, path, stream, isCopy,
+                        kvx_CCompResMgr::ModeRead);
+  }
+};
+
+// The bytes of one RGB image of the bitmap's size; 0 when it has no pixels or the toolkit
+// cannot hold it: wxImage computes its byte counts in int.
+std::size_t RgbBytesOf(const kvx_CUtilBitmap& bitmap) {
+  if (bitmap.GetWidth() < 1 || bitmap.GetHeight() < 1) return 0;
+  // Each side is at most INT_MAX, so the product times 3 stays below 2^64.
+  const std::uint64_t bytes =
+      std::uint64_t(bitmap.GetWidth()) * std::uint64_t(bitmap.GetHeight()) * 3;
+  return bytes <= INT_MAX ? static_cast<std::size_t>(bytes) : 0;
+}
+
+// The image takes the buffer over once it exists; until then the buffer frees itself.
+wxImage ImageOnBuffer(int width, int height, ImageBuffer& buffer) {
+  wxImage image(width, height, buffer.get(), false);
+  buffer.release();
+  return image;
+}
+
+// Both images or neither: the caller's images change only once both exist.
+void SplitBitmap(const kvx_CUtilBitmap& bitmap, wxImage& colorImage, wxImage& alphaImage) {
+  const std::size_t bytes = RgbBytesOf(bitmap);
+  if (bytes == 0) return;
+  ImageBuffer colorBuffer(static_cast<unsigned char*>(std::malloc(bytes)));
+  if (!colorBuffer) return;
+  ImageBuffer alphaBuffer(static_cast<unsigned char*>(std::malloc(bytes)));
+  if (!alphaBuffer) return;
+
+  const std::uint32_t* pixel = bitmap.GetPixels();
+  unsigned char* color = colorBuffer.get();
+  unsigned char* alpha = alphaBuffer.get();
+  for (unsigned char* const end = color + bytes; color != end; ++pixel, color += 3, alpha += 3) {
+    const std::uint32_t value = *pixel;
+    color[0] = static_cast<unsigned char>(value);
+    color[1] = static_cast<unsigned char>(value >> 8);
+    color[2] = static_cast<unsigned char>(value >> 16);
+    alpha[0] = alpha[1] = alpha[2] = static_cast<unsigned char>(value >> 24);
+  }
+
+  wxImage newColor = ImageOnBuffer(bitmap.GetWidth(), bitmap.GetHeight(), colorBuffer);
+  wxImage newAlpha = ImageOnBuffer(bitmap.GetWidth(), bitmap.GetHeight(), alphaBuffer);
+  colorImage = newColor;
+  alphaImage = newAlpha;
+}
+}  // namespace
+
+// Releases the bitmap, then the stream, then the path.
+void kvx_CGuiUtilResUtil::LoadWxImage(kvx_CUtilMsgHandler* msgHandler, const kvx_CUtilStr& info,
+                                      kvx_CCompResMgr* resMgr, const kvx_CUtilStr& resName,
+                                      wxImage& colorImage, wxImage& alphaImage) {
+  if (!resMgr) return;
+  const OpenedResource resource(*resMgr, info, resName);
+  if (!resource.stream) return;
+  const kvx_CUtilPtr<kvx_CUtilBitmap> bitmap =
+      kvx_CUtilTgaWork::Read(msgHandler, info, resource.stream.Get(), false);
+  if (bitmap) SplitBitmap(*bitmap, colorImage, alphaImage);
+}
+
+// The toolkit reads the file by its path; the stream only tells that the resource exists.
+void kvx_CGuiUtilResUtil::LoadWxImage(kvx_CUtilMsgHandler* msgHandler, const kvx_CUtilStr& info,
+                                      kvx_CCompResMgr* resMgr, const kvx_CUtilStr& resName,
+                                      wxImage& image) {
+  if (!resMgr) return;
+  const OpenedResource resource(*resMgr, info, resName);
+  if (!resource.stream) return;
+  const wxString path = kvx_GuiInterfWxStrOfEngStr(resource.path);
+  image = wxNullImage;
+  {
+    // The toolkit would log its own failure, which a tool shows as a pop-up.
+    const wxLogNull noToolkitLog;
+    image.LoadFile(path, wxBITMAP_TYPE_ANY, -1);
+  }
+  // A valid image has both sides of at least 1; a failed load leaves a null image.
+  if (image.IsOk()) return;
+  kvx_CUtilMsg msg("gui/core/gui_core_res.cannot_load_image", "Cannot load image \"[1]\". ");
+  msg.AddInfo(info).AddInfo(resName);
+  kvx_CUtilMsgHandler::ReportOrThrow(msgHandler, kvx_UtilSeverityError, msg);
+}
