@@ -26,13 +26,14 @@ class KVX_UTIL_API kvx_CUtilBlockWriter {
   void Put(unsigned char byte) { *Reserve(1) = byte, ++used; }
   // Large pieces go straight to the stream.
   void PutBytes(const void* bytes, std::size_t size) {
+    if (!size) return;
     if (size <= BlockSize - used) {
       std::memcpy(block.Get() + used, bytes, size);
       used += size;
       return;
     }
     Flush();
-    if (ok && size) ok = stream->Write(bytes, size);
+    if (ok) ok = stream->Write(bytes, size);
   }
 
   // Writes what is pending. False once any write has failed; what follows a failure is
