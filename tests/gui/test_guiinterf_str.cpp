@@ -1,0 +1,128 @@
+// The string bridge: every engine string survives the way to the toolkit and back byte for
+// byte, and real text arrives as the right characters.
+#include <wx/string.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "gui/interf/gui_interf_str.h"
+#include "util/str/util_strlit.h"
+#include "util/str/util_utf8.h"
+
+namespace {
+kvx_CUtilStr Bytes(const std::string& bytes) {
+  return kvx_CUtilStr(std::string_view(bytes));
+}
+
+std::string Shown(const std::string& bytes) {
+  return std::string(kvx_CUtilStrLit::ExpandStr(Bytes(bytes), true, 0, 0).GetView());
+}
+
+std::string Utf8Of(char32_t cp) {
+  std::string bytes;
+  kvx_CUtilUtf8::Append(bytes, cp);
+  return bytes;
+}
+
+void ExpectRoundTrip(const std::string& bytes) {
+  const wxString wide = kvx_GuiInterfWxStrOfEngStr(Bytes(bytes));
+  EXPECT_EQ(kvx_GuiInterfEngStrOfWxStr(wide).GetView(), bytes) << Shown(bytes);
+}
+
+TEST(GuiInterfStr, EverySingleByteRoundTrips) {
+  for (int byte = 0; byte < 256; ++byte) ExpectRoundTrip(std::string(1, static_cast<char>(byte)));
+}
+
+TEST(GuiInterfStr, BrokenUtf8RoundTrips) {
+  const std::string cases[] = {
+      "\x80",   // lone continuation byte
+      "a\xC3",  // cut at the end
+      "\xC3"
+      "a",  // cut in the middle
+      "\xE2\x82"
+      "x",                 // three-byte sequence missing its last byte
+      "\xC0\x80",          // overlong NUL
+      "\xE0\x80\xAF",      // overlong '/'
+      "\xED\xA0\x80",      // surrogate
+      "\xF4\x90\x80\x80",  // past U+10FFFF
+      "\xF5\xFF\xFE",      // never valid
+      "\xF0\x9F\x98",      // emoji without its last byte
+      "ok \xFF\xFE mixed \xC3\xA9",
+      std::string("nul\0inside\0", 11),
+      std::string(3, '\0'),
+  };
+  for (const std::string& bytes : cases) ExpectRoundTrip(bytes);
+}
+
+TEST(GuiInterfStr, CharactersInTheCarrierRangeRoundTrip) {
+  // U+100000..U+1000FF as well-formed UTF-8, alone, in pairs and beside the bytes they stand for.
+  for (char32_t cp = 0x100000; cp <= 0x1000FF; ++cp) {
+    const std::string character = Utf8Of(cp);
+    const std::string byte(1, static_cast<char>(cp & 0xFF));
+    ExpectRoundTrip(character);
+    ExpectRoundTrip(character + character);
+    ExpectRoundTrip(byte + character + byte);
+  }
+}
+
+TEST(GuiInterfStr, RandomByteStringsRoundTrip) {
+  std::mt19937 random(1221);
+  const std::string pieces[] = {
+      "\xC3\xA9",         "\xE2\x82\xAC",     "\xF0\x9F\x98\x80", "\xF4\x80\x82\x80",
+      "\xF4\x80\x80\x80", "\xF4\x80\x83\xBF", "\xE2\x82",         "\xF4"};
+  std::uniform_int_distribution<int> length(0, 64);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::uniform_int_distribution<int> kind(0, 2);
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes;
+    for (int n = length(random); n > 0; --n) {
+      if (kind(random) == 0)
+        bytes += pieces[piece(random)];
+      else
+        bytes.push_back(static_cast<char>(byte(random)));
+    }
+    SCOPED_TRACE("round " + std::to_string(round));
+    ExpectRoundTrip(bytes);
+  }
+}
+
+TEST(GuiInterfStr, RealTextBecomesTheRightCharacters) {
+  const struct {
+    std::string utf8;
+    std::wstring wide;
+  } cases[] = {
+      {"", L""},
+      {"plain ASCII", L"plain ASCII"},
+      {"caf\xC3\xA9", L"caf\u00E9"},
+      {"\xE2\x82\xAC 5", L"\u20AC 5"},
+      {"\xF0\x9F\x98\x80", L"\U0001F600"},
+      {"\xEF\xBF\xBF", L"\uFFFF"},
+      {"\xF4\x8F\xBF\xBF", L"\U0010FFFF"},
+      {Utf8Of(0x100041), L"\U00100041"},  // private use below the carriers passes as itself
+      {std::string("a\0b", 3), std::wstring(L"a\0b", 3)},
+  };
+  for (const auto& c : cases) {
+    const wxString wide = kvx_GuiInterfWxStrOfEngStr(Bytes(c.utf8));
+    EXPECT_EQ(wide.ToStdWstring(), c.wide) << Shown(c.utf8);
+    EXPECT_EQ(kvx_GuiInterfEngStrOfWxStr(wxString(c.wide)).GetView(), c.utf8) << Shown(c.utf8);
+  }
+}
+
+TEST(GuiInterfStr, BrokenBytesNeverEmptyTheText) {
+  const wxString wide = kvx_GuiInterfWxStrOfEngStr(kvx_CUtilStr("front \xFF back"));
+  EXPECT_TRUE(wide.StartsWith("front "));
+  EXPECT_TRUE(wide.EndsWith(" back"));
+  EXPECT_EQ(wide.length(), 12u) << "one character stands for the one stray byte";
+}
+
+TEST(GuiInterfStr, ToolkitTextWithoutUtf8FormGetsTheReplacementCharacter) {
+  // A lone surrogate has no UTF-8 form: it becomes U+FFFD, the rest stays.
+  const std::wstring loneSurrogate = {L'a', static_cast<wchar_t>(0xD800), L'b'};
+  EXPECT_EQ(kvx_GuiInterfEngStrOfWxStr(wxString(loneSurrogate)).GetView(),
+            "a\xEF\xBF\xBD"
+            "b");
+}
+}  // namespace
