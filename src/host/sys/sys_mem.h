@@ -25,19 +25,33 @@ KVX_SYS_API void kvx_SysFreeArray(void* block) noexcept;
 
 // Stated inside a class body: every form of the class's operator new and delete goes through
 // the hooks. A virtual destructor makes a delete anywhere (inside the toolkit too) use them.
-#define KVX_SYS_HOOKED_ALLOC                                                                \
- public:                                                                                    \
-  static void* operator new(std::size_t size) { return ::kvx_SysAlloc(size); }              \
-  static void* operator new[](std::size_t size) { return ::kvx_SysAllocArray(size); }       \
-  static void* operator new(std::size_t, void* where) noexcept { return where; }            \
-  static void* operator new[](std::size_t, void* where) noexcept { return where; }          \
-  static void operator delete(void* block) noexcept { ::kvx_SysFree(block); }               \
-  static void operator delete[](void* block) noexcept { ::kvx_SysFreeArray(block); }        \
-  static void operator delete(void* block, std::size_t) noexcept { ::kvx_SysFree(block); }  \
-  static void operator delete[](void* block, std::size_t) noexcept {                        \
-    ::kvx_SysFreeArray(block);                                                              \
-  }                                                                                         \
-  static void operator delete(void*, void*) noexcept {}                                     \
+#define KVX_SYS_HOOKED_ALLOC                                         \
+ public:                                                             \
+  static void* operator new(std::size_t size) {                      \
+    return ::kvx_SysAlloc(size);                                     \
+  }                                                                  \
+  static void* operator new[](std::size_t size) {                    \
+    return ::kvx_SysAllocArray(size);                                \
+  }                                                                  \
+  static void* operator new(std::size_t, void* where) noexcept {     \
+    return where;                                                    \
+  }                                                                  \
+  static void* operator new[](std::size_t, void* where) noexcept {   \
+    return where;                                                    \
+  }                                                                  \
+  static void operator delete(void* block) noexcept {                \
+    ::kvx_SysFree(block);                                            \
+  }                                                                  \
+  static void operator delete[](void* block) noexcept {              \
+    ::kvx_SysFreeArray(block);                                       \
+  }                                                                  \
+  static void operator delete(void* block, std::size_t) noexcept {   \
+    ::kvx_SysFree(block);                                            \
+  }                                                                  \
+  static void operator delete[](void* block, std::size_t) noexcept { \
+    ::kvx_SysFreeArray(block);                                       \
+  }                                                                  \
+  static void operator delete(void*, void*) noexcept {}              \
   static void operator delete[](void*, void*) noexcept {}
 
 // A plain class whose objects take their memory from the hooks: new kvx_CSysHooked<wxMenu>()

@@ -16,12 +16,21 @@ void kvx_SysVersionCheckWith(const char* sourceFile, const char* buildTag) {
   g_lastSource = sourceFile ? sourceFile : "";
   g_lastTag = buildTag ? buildTag : "";
   if (std::strcmp(g_lastTag, KVX_BUILD_TAG) != 0) {
-    std::fprintf(stderr, "korvex: build mismatch: %s was built as \"%s\", the system library as \"%s\"\n",
+    std::fprintf(stderr,
+                 "korvex: build mismatch: %s was built as \"%s\", the system library as \"%s\"\n",
                  g_lastSource, g_lastTag, KVX_BUILD_TAG);
   }
 }
 
-const char* kvx_SysBuildTag() { return KVX_BUILD_TAG; }
-int kvx_SysVersionCheckCount() { return g_checkCount; }
-const char* kvx_SysVersionCheckLastSource() { return g_lastSource; }
-const char* kvx_SysVersionCheckLastTag() { return g_lastTag; }
+const char* kvx_SysBuildTag() {
+  return KVX_BUILD_TAG;
+}
+int kvx_SysVersionCheckCount() {
+  return g_checkCount;
+}
+const char* kvx_SysVersionCheckLastSource() {
+  return g_lastSource;
+}
+const char* kvx_SysVersionCheckLastTag() {
+  return g_lastTag;
+}

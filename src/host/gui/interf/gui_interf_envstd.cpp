@@ -42,7 +42,9 @@ kvx_CGuiInterfEnvStd::kvx_CGuiInterfEnvStd() {
 
 kvx_CGuiInterfEnvStd::~kvx_CGuiInterfEnvStd() = default;
 
-kvx_CGuiInterfStreamSource* kvx_CGuiInterfEnvStd::GetStreamSource() { return this; }
+kvx_CGuiInterfStreamSource* kvx_CGuiInterfEnvStd::GetStreamSource() {
+  return this;
+}
 
 kvx_CUtilPtr<kvx_CUtilStream> kvx_CGuiInterfEnvStd::CreateStream(kvx_CUtilMsgHandler*,
                                                                  const kvx_CUtilStr&,
@@ -88,4 +90,6 @@ void kvx_CGuiInterfEnvStd::SetText(const std::string& key, const kvx_CUtilStr& t
   texts[key] = text;
 }
 
-void kvx_CGuiInterfEnvStd::SetHelpFunc(HelpFunc func) { helpFunc = std::move(func); }
+void kvx_CGuiInterfEnvStd::SetHelpFunc(HelpFunc func) {
+  helpFunc = std::move(func);
+}

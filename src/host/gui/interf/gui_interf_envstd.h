@@ -42,8 +42,7 @@ class KVX_GUI_INTERF_API kvx_CGuiInterfEnvStd : public kvx_CGuiInterfEnv,
   const std::vector<HelpRef>& GetShownHelp() const noexcept { return shown; }
 
  private:
-  kvx_CUtilPtr<kvx_CUtilStream> CreateStream(kvx_CUtilMsgHandler* handler,
-                                             const kvx_CUtilStr& name,
+  kvx_CUtilPtr<kvx_CUtilStream> CreateStream(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& name,
                                              const kvx_CUtilStr& mode) override;
 
   std::map<std::string, kvx_CUtilStr, std::less<>> texts;

@@ -9,7 +9,9 @@ kvx_CUtilEyeBase::~kvx_CUtilEyeBase() {
 
 void kvx_CUtilEyeBase::EyeNotifDisconnect(kvx_CUtilEyeRef&) {}
 
-kvx_CUtilEyeRef::~kvx_CUtilEyeRef() { EyeDetach(); }
+kvx_CUtilEyeRef::~kvx_CUtilEyeRef() {
+  EyeDetach();
+}
 
 void kvx_CUtilEyeRef::EyeAttachTo(kvx_CUtilEyeBase* base) {
   if (base == eyeBase) return;
@@ -29,8 +31,10 @@ void kvx_CUtilEyeRef::EyeDetach() {
 }
 
 void kvx_CUtilEyeRef::Unlink() noexcept {
-  if (eyePrev) eyePrev->eyeNext = eyeNext;
-  else eyeBase->eyeFirst = eyeNext;
+  if (eyePrev)
+    eyePrev->eyeNext = eyeNext;
+  else
+    eyeBase->eyeFirst = eyeNext;
   if (eyeNext) eyeNext->eyePrev = eyePrev;
   eyeBase = nullptr;
   eyePrev = eyeNext = nullptr;

@@ -60,8 +60,12 @@ KVX_UTIL_API kvx_CUtilStr operator+(const char* a, const kvx_CUtilStr& b);
 inline bool operator==(const kvx_CUtilStr& a, const kvx_CUtilStr& b) noexcept {
   return a.GetView() == b.GetView();
 }
-inline bool operator!=(const kvx_CUtilStr& a, const kvx_CUtilStr& b) noexcept { return !(a == b); }
+inline bool operator!=(const kvx_CUtilStr& a, const kvx_CUtilStr& b) noexcept {
+  return !(a == b);
+}
 inline bool operator==(const kvx_CUtilStr& a, const char* b) noexcept {
   return a.GetView() == std::string_view(b);
 }
-inline bool operator!=(const kvx_CUtilStr& a, const char* b) noexcept { return !(a == b); }
+inline bool operator!=(const kvx_CUtilStr& a, const char* b) noexcept {
+  return !(a == b);
+}

@@ -13,7 +13,9 @@ void AppendHexEscape(std::string& out, unsigned char byte) {
 }
 
 // Bytes that stand for themselves inside a literal.
-bool IsPlain(unsigned char byte) { return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\'; }
+bool IsPlain(unsigned char byte) {
+  return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
+}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -22,7 +24,9 @@ int HexValue(char c) {
   return -1;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // Cuts value to at most maxLen bytes without splitting a well-formed sequence.
 std::size_t CutLen(std::string_view value, std::size_t maxLen) {
@@ -49,14 +53,31 @@ void kvx_CUtilStrLit::AppendExpanded(std::string& out, std::string_view value, i
     if (p == end) break;
     const unsigned char byte = *p;
     switch (byte) {
-      case '"': out.append("\\\"", 2); ++p; continue;
-      case '\\': out.append("\\\\", 2); ++p; continue;
-      case '\n': out.append("\\n", 2); ++p; continue;
-      case '\r': out.append("\\r", 2); ++p; continue;
-      case '\t': out.append("\\t", 2); ++p; continue;
-      default: break;
+      case '"':
+        out.append("\\\"", 2);
+        ++p;
+        continue;
+      case '\\':
+        out.append("\\\\", 2);
+        ++p;
+        continue;
+      case '\n':
+        out.append("\\n", 2);
+        ++p;
+        continue;
+      case '\r':
+        out.append("\\r", 2);
+        ++p;
+        continue;
+      case '\t':
+        out.append("\\t", 2);
+        ++p;
+        continue;
+      default:
+        break;
     }
-    const std::size_t seq = byte >= 0x80 && !(flags & FlagAsciiOnly) ? kvx_CUtilUtf8::SeqLen(p, end) : 0;
+    const std::size_t seq =
+        byte >= 0x80 && !(flags & FlagAsciiOnly) ? kvx_CUtilUtf8::SeqLen(p, end) : 0;
     if (seq) {
       out.append(reinterpret_cast<const char*>(p), seq);
       p += seq;
@@ -92,11 +113,21 @@ kvx_CUtilStrLit::ParseResult kvx_CUtilStrLit::ParseAt(const char* begin, const c
     if (*p == '"') return {ParseStatus::Ok, p + 1};
     if (p + 1 == end) return {ParseStatus::Unterminated, end};
     switch (p[1]) {
-      case '"': out.push_back('"'); break;
-      case '\\': out.push_back('\\'); break;
-      case 'n': out.push_back('\n'); break;
-      case 'r': out.push_back('\r'); break;
-      case 't': out.push_back('\t'); break;
+      case '"':
+        out.push_back('"');
+        break;
+      case '\\':
+        out.push_back('\\');
+        break;
+      case 'n':
+        out.push_back('\n');
+        break;
+      case 'r':
+        out.push_back('\r');
+        break;
+      case 't':
+        out.push_back('\t');
+        break;
       case 'x': {
         const int hi = end - p > 2 ? HexValue(p[2]) : -1;
         const int lo = end - p > 3 ? HexValue(p[3]) : -1;
