@@ -24,7 +24,7 @@
 #include "support/test_pump.h"
 #include "util/stream/util_memstream.h"
 
-// ---- toolkit assertions ----------------------------------------------------------------------
+// ---- toolkit assertions
 
 TEST(HarnessAssert, ToolkitAssertionBecomesAFailureAndExecutionGoesOn) {
   int width = -1;
@@ -33,7 +33,7 @@ TEST(HarnessAssert, ToolkitAssertionBecomesAFailureAndExecutionGoesOn) {
   EXPECT_NONFATAL_FAILURE(wxFAIL_MSG("harness probe 17"), "harness probe 17");
 }
 
-// ---- pumping -----------------------------------------------------------------------------------
+// ---- pumping
 
 TEST(HarnessPump, CallAfterIsDeferredAndRunsWithinTheBound) {
   bool ran = false;
@@ -62,7 +62,6 @@ TEST(HarnessPump, PendingDeliversDeferredDeletion) {
 }
 
 // ---- modal dialogs
-// -------------------------------------------------------------------------------
 
 TEST(HarnessDialog, ExpectationsAnswerMessageAndTextEntryDialogs) {
   int id = 0;
@@ -112,7 +111,6 @@ TEST(HarnessDialog, StrayDialogHitsTheSafetyNet) {
 }
 
 // ---- real input
-// ------------------------------------------------------------------------------------
 
 TEST(HarnessInput, FocusedTextControlReceivesSimulatedKeys) {
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "input", wxPoint(40, 40), wxSize(300, 200));
@@ -127,7 +125,6 @@ TEST(HarnessInput, FocusedTextControlReceivesSimulatedKeys) {
 }
 
 // ---- popup menus
-// -------------------------------------------------------------------------------------
 
 namespace {
 enum { kIdFirst = wxID_HIGHEST + 1, kIdDisabled, kIdSecond };
@@ -186,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, HarnessPopup,
                            }
                          });
 
-// ---- allocation-failure injector ---------------------------------------------------------------
+// ---- allocation-failure injector
 
 TEST(HarnessAlloc, CountsEachKindAndTellsAMismatch) {
   kvx_CTestAllocHooks hooks;
@@ -261,7 +258,6 @@ TEST(HarnessAlloc, EachAllocFailureCatchesALeakAndASwallowedFailure) {
 }
 
 // ---- recording fakes
-// --------------------------------------------------------------------------------
 
 TEST(HarnessEnv, RecordsEveryCallInOrderAndAnswersAsScripted) {
   kvx_CTestEnv env;
