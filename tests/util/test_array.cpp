@@ -38,6 +38,7 @@ class RecordingArrayHooks {
     current = this;
     kvx_SysNewArrayFunc = [](std::size_t size) {
       current->sizes.push_back(size);
+      if (current->throwing) throw std::runtime_error("hook refuses");
       return current->prevNew(size);
     };
     kvx_SysDeleteArrayFunc = [](void* block) {
@@ -62,6 +63,7 @@ class RecordingArrayHooks {
 
   std::vector<std::size_t> sizes;
   std::vector<void*> freed;
+  bool throwing = false;  // the allocation hook throws instead of allocating
 
  private:
   static RecordingArrayHooks* current;
@@ -189,6 +191,21 @@ TEST(Array, FailingCopyLeavesTheTargetAsItWas) {
   EXPECT_EQ(copy.GetCount(), 3);
   EXPECT_EQ(copy.GetCapacity(), 3);
   EXPECT_NE(copy.GetBlock(), source.GetBlock());
+}
+
+TEST(Array, ExceptionOfTheHookPassesOnAndLeavesTheArray) {
+  kvx_CUtilArray<Entry> array;
+  for (int n = 0; n < 4; ++n) array.Append(EntryNo(n));
+  Entry* const block = array.GetBlock();
+  RecordingArrayHooks hooks;
+  hooks.throwing = true;
+  EXPECT_THROW(array.Append(EntryNo(4)), std::runtime_error);
+  EXPECT_EQ(hooks.Capacities(sizeof(Entry)), (std::vector<std::size_t>{8}));
+  EXPECT_TRUE(hooks.freed.empty());
+  EXPECT_EQ(array.GetBlock(), block);
+  EXPECT_EQ(array.GetCapacity(), 4);
+  EXPECT_EQ(array.GetCount(), 4);
+  ExpectEntries(array, 0, 4, 0);
 }
 
 // So big that no capacity of it can be expressed in bytes.

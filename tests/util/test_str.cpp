@@ -132,6 +132,15 @@ TEST(StrBuf, ReplaceTakesBytesWithNul) {
   EXPECT_EQ(buf.GetStr().GetView(), "a+b+");
 }
 
+TEST(StrBuf, ReplaceTakesEveryKindOfString) {
+  kvx_CUtilStrBuf buf(kvx_CUtilStr("[a] [b] [c] [d]"));
+  EXPECT_EQ(buf.Replace("[a]", "1"), 1);
+  EXPECT_EQ(buf.Replace("[b]", kvx_CUtilStr("2")), 1);
+  EXPECT_EQ(buf.Replace(kvx_CUtilStr("[c]"), "3"), 1);
+  EXPECT_EQ(buf.Replace(std::string("[d]"), std::string_view("4")), 1);
+  EXPECT_EQ(buf.GetView(), "1 2 3 4");
+}
+
 TEST(StrBuf, BuildsText) {
   kvx_CUtilStrBuf buf(kvx_CUtilStr("start"));
   buf.Append(' ');
