@@ -2,6 +2,7 @@
 // which path the environment is asked about.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct PathTextCase {
   bool pathOk;
   const char* expected;
 };
+
+void PrintTo(const PathTextCase& c, std::ostream* out) {
+  *out << "text \"" << c.text << "\", path \"" << c.path << "\", dirty " << c.dirty
+       << ", path check " << c.pathOk;
+}
 
 const PathTextCase kPathTextCases[] = {
     {"abc", "/doc/abc.ryx", false, true, "abc"},
@@ -83,6 +89,10 @@ struct PathNameCase {
   bool pathOk;
   const char* expected;
 };
+
+void PrintTo(const PathNameCase& c, std::ostream* out) {
+  *out << "path \"" << c.path << "\", dirty " << c.dirty << ", path check " << c.pathOk;
+}
 
 const PathNameCase kPathNameCases[] = {
     {"/doc/scene.ryx", false, true, "scene.ryx"},
