@@ -16,8 +16,9 @@ class KVX_UTIL_API kvx_CUtilRyxAccessTree {
   //   missing (2): an entry on the way is missing, reported only when reportMissing is set;
   //     without it a missing entry gives null silently.
   // With create, missing sub-chunks on the way and an empty field at the end are made (then
-  // nothing is missing, so nothing is reported as missing); nesting past the chunk limit is
-  // refused as the chunk reports it.
+  // nothing is missing, so nothing is reported as missing); a path that would nest chunks
+  // deeper than kvx_CUtilRyxChunk::MaxDepth is refused (too_deep, severity 2) before anything
+  // is made.
   static kvx_CUtilPtr<kvx_CUtilRyxField> AccessFieldVal(kvx_CUtilMsgHandler* handler,
                                                         const kvx_CUtilStr& info,
                                                         kvx_CUtilRyxChunk* chunk,
@@ -27,5 +28,5 @@ class KVX_UTIL_API kvx_CUtilRyxAccessTree {
   // The entry at path, a field or a sub-chunk, found without reports or changes: its chunk and
   // index, or false (a malformed path, a null chunk, or nothing there).
   static bool FindEntry(kvx_CUtilRyxChunk* chunk, std::string_view path, kvx_CUtilRyxChunk*& holder,
-                        int& index) noexcept;
+                        int& index);
 };

@@ -17,13 +17,15 @@
 #include "util/msg/util_msghandler.h"
 #include "util/ryx/util_ryxarena.h"
 #include "util/ryx/util_ryxfield.h"
+#include "util/ryx/util_ryxnameindex.h"
 #include "util/str/util_str.h"
 
 class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
   KVX_UTIL_RYX_ARENA_ALLOC
 
  public:
-  // Deepest nesting: a top-level entry is at depth 1, an entry of its sub-chunk at depth 2.
+  // Deepest nesting: a sub-chunk of a root is at depth 1, its own sub-chunks at depth 2, and
+  // none is deeper than MaxDepth.
   static constexpr int MaxDepth = 64;
 
   kvx_CUtilRyxChunk() noexcept = default;
@@ -38,11 +40,13 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
   int GetCount() const noexcept { return count; }
   const kvx_CUtilStr& GetName(int index) const;
   bool IsChunk(int index) const;
-  kvx_CUtilRyxField* GetField(int index) const;         // null for a sub-chunk
-  kvx_CUtilRyxChunk* GetChunk(int index) const;         // null for a field
-  int FindIndex(std::string_view name) const noexcept;  // -1 when there is none
-  kvx_CUtilRyxField* FindField(std::string_view name) const noexcept;
-  kvx_CUtilRyxChunk* FindChunk(std::string_view name) const noexcept;
+  kvx_CUtilRyxField* GetField(int index) const;  // null for a sub-chunk
+  kvx_CUtilRyxChunk* GetChunk(int index) const;  // null for a field
+  // -1 when there is none. A large chunk builds a name index on its first search, which may
+  // throw std::bad_alloc.
+  int FindIndex(std::string_view name) const;
+  kvx_CUtilRyxField* FindField(std::string_view name) const;
+  kvx_CUtilRyxChunk* FindChunk(std::string_view name) const;
   // The chunk that holds this one as a sub-chunk, or null for a root.
   kvx_CUtilRyxChunk* GetParent() const noexcept { return parent; }
   // 0 for a root, 1 for its sub-chunks, ...
@@ -87,7 +91,7 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
   kvx_CUtilPtr<kvx_CUtilRyxChunk> CalcCopy() const;
 
  private:
-  friend class kvx_CUtilRyxChunkBuilder;
+  friend class kvx_CUtilRyxTreeBuilder;
 
   struct Entry {
     kvx_CUtilStr name;
@@ -104,6 +108,7 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
   bool CheckNewChunk(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
                      const kvx_CUtilRyxChunk* chunk) const;
   void InsertEntry(int index, Entry&& entry);
+  static Entry CopyEntry(const Entry& from);
   void EnsureOwnBlock(int minCapacity);
 
   // Entries come from one block: the reader's arena (ownBlock false) or a block of the chunk's
@@ -113,4 +118,5 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
   int capacity = 0;
   bool ownBlock = false;
   kvx_CUtilRyxChunk* parent = nullptr;
+  mutable kvx_CUtilRyxNameIndex nameIndex;
 };

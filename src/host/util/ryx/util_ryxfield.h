@@ -55,7 +55,7 @@ class KVX_UTIL_API kvx_CUtilRyxField : public kvx_CUtilPtrBase {
   kvx_CUtilPtr<kvx_CUtilRyxField> CalcCopy() const;
 
  private:
-  friend class kvx_CUtilRyxFieldBuilder;
+  friend class kvx_CUtilRyxTreeBuilder;
 
   struct Item {
     union {
@@ -68,8 +68,12 @@ class KVX_UTIL_API kvx_CUtilRyxField : public kvx_CUtilPtrBase {
   };
 
   const Item& ItemAt(int index, kvx_EUtilRyxItemKind kind) const;
-  Item& AppendSlot(std::size_t strBytes);
-  void Grow(std::size_t strBytes);
+  // Appends item; a string item takes its bytes from str, which may lie in this field.
+  void AppendItem(const Item& item, std::string_view str);
+  // Moves the items into a larger block of the field's own; returns the old block, which the
+  // caller frees once nothing points into it.
+  void* Grow(std::size_t strBytes);
+  void SwapItems(kvx_CUtilRyxField& other) noexcept;
 
   // Items come from one block: the reader's arena (ownBlock false) or a block of the field's
   // own from the array hooks, holding capacity items followed by byteCapacity string bytes.

@@ -1,0 +1,336 @@
+#include "util/ryx/util_ryxchunk.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+#include <utility>
+
+#include "util/cont/util_array.h"
+#include "util/ryx/util_ryxmsg.h"
+#include "util/stream/util_textstreampos.h"
+
+namespace {
+bool IsNameStart(char c) noexcept {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsNamePart(char c) noexcept {
+  return IsNameStart(c) || (c >= '0' && c <= '9');
+}
+}  // namespace
+
+kvx_CUtilRyxChunk::~kvx_CUtilRyxChunk() {
+  Clear();
+}
+
+bool kvx_CUtilRyxChunk::IsName(std::string_view name) noexcept {
+  if (name.empty() || !IsNameStart(name.front())) return false;
+  return std::all_of(name.begin() + 1, name.end(), IsNamePart);
+}
+
+const kvx_CUtilRyxChunk::Entry& kvx_CUtilRyxChunk::EntryAt(int index) const {
+  if (index < 0 || index >= count) {
+    throw kvx_CUtilArrayOutOfRange("kvx_CUtilRyxChunk entry", "kvx_CUtilRyxChunk", count, index);
+  }
+  return entries[index];
+}
+
+const kvx_CUtilStr& kvx_CUtilRyxChunk::GetName(int index) const {
+  return EntryAt(index).name;
+}
+
+bool kvx_CUtilRyxChunk::IsChunk(int index) const {
+  return EntryAt(index).isChunk;
+}
+
+kvx_CUtilRyxField* kvx_CUtilRyxChunk::GetField(int index) const {
+  const Entry& entry = EntryAt(index);
+  return entry.isChunk ? nullptr : static_cast<kvx_CUtilRyxField*>(entry.obj.Get());
+}
+
+kvx_CUtilRyxChunk* kvx_CUtilRyxChunk::GetChunk(int index) const {
+  const Entry& entry = EntryAt(index);
+  return entry.isChunk ? static_cast<kvx_CUtilRyxChunk*>(entry.obj.Get()) : nullptr;
+}
+
+int kvx_CUtilRyxChunk::FindIndex(std::string_view name) const {
+  if (count < kvx_CUtilRyxNameIndex::MinCount) {
+    for (int i = 0; i < count; ++i) {
+      if (entries[i].name.GetView() == name) return i;
+    }
+    return -1;
+  }
+  if (!nameIndex.IsBuilt()) {
+    for (int i = 0; i < count; ++i) nameIndex.Add(entries[i].name.GetView(), i);
+  }
+  return nameIndex.Find(name, [this](int i) { return entries[i].name.GetView(); });
+}
+
+kvx_CUtilRyxField* kvx_CUtilRyxChunk::FindField(std::string_view name) const {
+  const int index = FindIndex(name);
+  return index < 0 ? nullptr : GetField(index);
+}
+
+kvx_CUtilRyxChunk* kvx_CUtilRyxChunk::FindChunk(std::string_view name) const {
+  const int index = FindIndex(name);
+  return index < 0 ? nullptr : GetChunk(index);
+}
+
+int kvx_CUtilRyxChunk::CalcDepth() const noexcept {
+  int depth = 0;
+  for (const kvx_CUtilRyxChunk* up = parent; up; up = up->parent) ++depth;
+  return depth;
+}
+
+int kvx_CUtilRyxChunk::CalcHeight() const noexcept {
+  int height = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!entries[i].isChunk) continue;
+    const auto* sub = static_cast<const kvx_CUtilRyxChunk*>(entries[i].obj.Get());
+    height = std::max(height, 1 + sub->CalcHeight());
+  }
+  return height;
+}
+
+int kvx_CUtilRyxChunk::GetLine(int index) const {
+  return EntryAt(index).line;
+}
+
+int kvx_CUtilRyxChunk::GetCol(int index) const {
+  return EntryAt(index).col;
+}
+
+const kvx_CUtilStr& kvx_CUtilRyxChunk::GetContext(int index) const {
+  return EntryAt(index).context;
+}
+
+kvx_CUtilStr kvx_CUtilRyxChunk::CalcInfo(int index) const {
+  const Entry& entry = EntryAt(index);
+  if (entry.line <= 0) return kvx_CUtilStr();
+  return kvx_CUtilTextStreamPos(entry.line, entry.col).CalcStd(entry.context);
+}
+
+void kvx_CUtilRyxChunk::SetPlace(int index, const kvx_CUtilStr& context, int line, int col) {
+  EntryAt(index);
+  Entry& entry = entries[index];
+  entry.context = context;
+  entry.line = line;
+  entry.col = col;
+}
+
+bool kvx_CUtilRyxChunk::CheckNewName(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
+                                     const kvx_CUtilStr& name, int except) const {
+  if (!IsName(name.GetView())) {
+    kvx_CUtilRyxMsg::Report(handler, kvx_UtilSeverityError, "util/ryx/util_ryxchunk.bad_name",
+                            "\"[1]\" is no entry name: a name is a letter or '_' followed by "
+                            "letters, digits and '_'",
+                            info, {name});
+    return false;
+  }
+  const int found = FindIndex(name.GetView());
+  if (found >= 0 && found != except) {
+    kvx_CUtilRyxMsg::Report(handler, kvx_UtilSeverityError, "util/ryx/util_ryxchunk.duplicate_name",
+                            "The chunk already has an entry named \"[1]\"", info, {name});
+    return false;
+  }
+  return true;
+}
+
+bool kvx_CUtilRyxChunk::CheckNewChunk(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
+                                      const kvx_CUtilRyxChunk* chunk) const {
+  const char* code = nullptr;
+  const char* text = nullptr;
+  bool isSelfOrAncestor = false;
+  for (const kvx_CUtilRyxChunk* up = this; up && chunk; up = up->parent) {
+    isSelfOrAncestor = isSelfOrAncestor || up == chunk;
+  }
+  if (!chunk) {
+    code = "util/ryx/util_ryxchunk.null_entry";
+    text = "A null chunk cannot be inserted";
+  } else if (chunk->parent) {
+    code = "util/ryx/util_ryxchunk.has_parent";
+    text = "The chunk is a sub-chunk elsewhere already; insert a copy of it";
+  } else if (isSelfOrAncestor) {
+    code = "util/ryx/util_ryxchunk.inside_itself";
+    text = "A chunk cannot be inserted into itself";
+  } else if (CalcDepth() + 1 + chunk->CalcHeight() > MaxDepth) {
+    code = "util/ryx/util_ryxchunk.too_deep";
+    text = "Sub-chunks would nest deeper than [1] levels";
+  } else {
+    return true;
+  }
+  kvx_CUtilRyxMsg::Report(handler, kvx_UtilSeverityError, code, text, info,
+                          {kvx_CUtilStr(std::to_string(MaxDepth))});
+  return false;
+}
+
+void kvx_CUtilRyxChunk::EnsureOwnBlock(int minCapacity) {
+  if (ownBlock && capacity >= minCapacity) return;
+  const long long grown = std::max({2LL * capacity, static_cast<long long>(minCapacity), 4LL});
+  if (grown > std::numeric_limits<int>::max()) throw std::bad_alloc();
+  const int newCapacity = static_cast<int>(grown);
+  auto* block = static_cast<Entry*>(kvx_SysAllocArray(sizeof(Entry) * newCapacity));
+  // Entries move without throwing: they hold only counted pointers and numbers.
+  for (int i = 0; i < count; ++i) {
+    new (block + i) Entry(std::move(entries[i]));
+    entries[i].~Entry();
+  }
+  if (ownBlock) kvx_SysFreeArray(entries);
+  entries = block;
+  capacity = newCapacity;
+  ownBlock = true;
+}
+
+void kvx_CUtilRyxChunk::InsertEntry(int index, Entry&& entry) {
+  if (count == std::numeric_limits<int>::max()) throw std::bad_alloc();
+  EnsureOwnBlock(count + 1);
+  if (index == count) {
+    new (entries + count) Entry(std::move(entry));
+  } else {
+    new (entries + count) Entry(std::move(entries[count - 1]));
+    std::move_backward(entries + index, entries + count - 1, entries + count);
+    entries[index] = std::move(entry);
+    nameIndex.Drop();
+  }
+  ++count;
+  if (entries[index].isChunk)
+    static_cast<kvx_CUtilRyxChunk*>(entries[index].obj.Get())->parent = this;
+  if (nameIndex.IsBuilt()) nameIndex.Add(entries[index].name.GetView(), index);
+}
+
+namespace {
+void CheckInsertIndex(int index, int count) {
+  if (index < 0 || index > count) {
+    throw kvx_CUtilArrayOutOfRange("kvx_CUtilRyxChunk entry", "Insert", count, index);
+  }
+}
+}  // namespace
+
+kvx_CUtilRyxField* kvx_CUtilRyxChunk::AddField(kvx_CUtilMsgHandler* handler,
+                                               const kvx_CUtilStr& info, const kvx_CUtilStr& name) {
+  kvx_CUtilPtr<kvx_CUtilRyxField> field(new kvx_CUtilRyxField);
+  return InsertField(handler, info, count, name, field.Get()) ? field.Get() : nullptr;
+}
+
+kvx_CUtilRyxChunk* kvx_CUtilRyxChunk::AddChunk(kvx_CUtilMsgHandler* handler,
+                                               const kvx_CUtilStr& info, const kvx_CUtilStr& name) {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk(new kvx_CUtilRyxChunk);
+  return InsertChunk(handler, info, count, name, chunk.Get()) ? chunk.Get() : nullptr;
+}
+
+bool kvx_CUtilRyxChunk::InsertField(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
+                                    int index, const kvx_CUtilStr& name, kvx_CUtilRyxField* field) {
+  CheckInsertIndex(index, count);
+  if (!CheckNewName(handler, info, name, -1)) return false;
+  if (!field) {
+    kvx_CUtilRyxMsg::Report(handler, kvx_UtilSeverityError, "util/ryx/util_ryxchunk.null_entry",
+                            "A null field cannot be inserted", info);
+    return false;
+  }
+  Entry entry;
+  entry.name = name;
+  entry.obj = field;
+  InsertEntry(index, std::move(entry));
+  return true;
+}
+
+bool kvx_CUtilRyxChunk::InsertChunk(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
+                                    int index, const kvx_CUtilStr& name, kvx_CUtilRyxChunk* chunk) {
+  CheckInsertIndex(index, count);
+  if (!CheckNewName(handler, info, name, -1) || !CheckNewChunk(handler, info, chunk)) {
+    return false;
+  }
+  Entry entry;
+  entry.name = name;
+  entry.obj = chunk;
+  entry.isChunk = true;
+  InsertEntry(index, std::move(entry));
+  return true;
+}
+
+bool kvx_CUtilRyxChunk::InsertCopy(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
+                                   int index, const kvx_CUtilStr& name,
+                                   const kvx_CUtilRyxChunk& source, int sourceIndex) {
+  const Entry& from = source.EntryAt(sourceIndex);
+  CheckInsertIndex(index, count);
+  if (!CheckNewName(handler, info, name, -1)) return false;
+  Entry entry = CopyEntry(from);
+  if (entry.isChunk &&
+      !CheckNewChunk(handler, info, static_cast<kvx_CUtilRyxChunk*>(entry.obj.Get()))) {
+    return false;
+  }
+  entry.name = name;
+  InsertEntry(index, std::move(entry));
+  return true;
+}
+
+kvx_CUtilRyxChunk::Entry kvx_CUtilRyxChunk::CopyEntry(const Entry& from) {
+  Entry entry;
+  entry.name = from.name;
+  entry.context = from.context;
+  entry.line = from.line;
+  entry.col = from.col;
+  entry.isChunk = from.isChunk;
+  if (from.isChunk) {
+    entry.obj = static_cast<const kvx_CUtilRyxChunk*>(from.obj.Get())->CalcCopy().Get();
+  } else {
+    entry.obj = static_cast<const kvx_CUtilRyxField*>(from.obj.Get())->CalcCopy().Get();
+  }
+  return entry;
+}
+
+bool kvx_CUtilRyxChunk::Rename(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info, int index,
+                               const kvx_CUtilStr& name) {
+  EntryAt(index);
+  if (!CheckNewName(handler, info, name, index)) return false;
+  entries[index].name = name;
+  nameIndex.Drop();
+  return true;
+}
+
+void kvx_CUtilRyxChunk::Remove(int index) {
+  EntryAt(index);
+  // Out of the array first: releasing the entry may delete things that look at this chunk.
+  Entry removed(std::move(entries[index]));
+  std::move(entries + index + 1, entries + count, entries + index);
+  entries[count - 1].~Entry();
+  --count;
+  nameIndex.Drop();
+  if (removed.isChunk) static_cast<kvx_CUtilRyxChunk*>(removed.obj.Get())->parent = nullptr;
+}
+
+void kvx_CUtilRyxChunk::Clear() noexcept {
+  nameIndex.Drop();
+  while (count > 0) {
+    Entry& last = entries[count - 1];
+    if (last.isChunk) static_cast<kvx_CUtilRyxChunk*>(last.obj.Get())->parent = nullptr;
+    last.~Entry();
+    --count;
+  }
+  if (ownBlock) kvx_SysFreeArray(entries);
+  entries = nullptr;
+  capacity = 0;
+  ownBlock = false;
+}
+
+bool kvx_CUtilRyxChunk::IsEqual(const kvx_CUtilRyxChunk& other) const noexcept {
+  if (count != other.count) return false;
+  for (int i = 0; i < count; ++i) {
+    const Entry& a = entries[i];
+    const Entry& b = other.entries[i];
+    if (a.isChunk != b.isChunk || a.name != b.name) return false;
+    const bool same = a.isChunk
+                          ? static_cast<const kvx_CUtilRyxChunk*>(a.obj.Get())
+                                ->IsEqual(*static_cast<const kvx_CUtilRyxChunk*>(b.obj.Get()))
+                          : static_cast<const kvx_CUtilRyxField*>(a.obj.Get())
+                                ->IsEqual(*static_cast<const kvx_CUtilRyxField*>(b.obj.Get()));
+    if (!same) return false;
+  }
+  return true;
+}
+
+kvx_CUtilPtr<kvx_CUtilRyxChunk> kvx_CUtilRyxChunk::CalcCopy() const {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> copy(new kvx_CUtilRyxChunk);
+  copy->EnsureOwnBlock(count);
+  for (int i = 0; i < count; ++i) copy->InsertEntry(i, CopyEntry(entries[i]));
+  return copy;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// A hash index from entry names to entry positions, so that finding a name in a large chunk,
+// and with it every duplicate check of a build, costs O(1) instead of a scan.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "util/base/util_api.h"
+#include "util/cont/util_array.h"
+
+class KVX_UTIL_API kvx_CUtilRyxNameIndex {
+ public:
+  // Chunks with fewer entries are scanned.
+  static constexpr int MinCount = 16;
+
+  static std::uint32_t Hash(std::string_view name) noexcept;
+
+  bool IsBuilt() const noexcept { return slots.GetCount() != 0; }
+  void Drop() noexcept;
+  // Adds a name that is not in the index yet, at a position.
+  void Add(std::string_view name, int position);
+  // The position of name, or -1; nameOf(i) gives the name at position i.
+  template <class NameOf>
+  int Find(std::string_view name, NameOf nameOf) const noexcept {
+    if (!IsBuilt()) return -1;
+    const std::uint32_t hash = Hash(name);
+    const std::size_t mask = slots.GetCount() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      const Slot& probe = slots[slot];
+      if (probe.position < 0) return -1;
+      if (probe.hash == hash && nameOf(probe.position) == name) return probe.position;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t hash = 0;
+    int position = -1;  // -1: free
+  };
+  void Place(Slot slot) noexcept;
+  void Resize(std::size_t size);
+
+  kvx_CUtilOwnArray<Slot> slots;  // a power of two, at most half used
+  std::size_t used = 0;
+};

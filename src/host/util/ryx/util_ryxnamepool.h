@@ -1,0 +1,25 @@
+#pragma once
+// One engine string for each distinct name a reader meets: entries of the same name share one
+// counted text instead of holding a copy each, and equal names compare by identity.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "util/base/util_api.h"
+#include "util/str/util_str.h"
+
+class KVX_UTIL_API kvx_CUtilRyxNamePool {
+ public:
+  // The shared string of name, valid until the next call.
+  const kvx_CUtilStr& Intern(std::string_view name);
+
+ private:
+  struct Slot {
+    std::uint32_t hash;
+    std::uint32_t index;  // into names, plus one; 0 for a free slot
+  };
+  void Grow();
+
+  std::vector<kvx_CUtilStr> names;
+  std::vector<Slot> slots;  // a power of two, at most half used
+};

@@ -1,0 +1,360 @@
+#include "util/ryx/util_ryxtextreader.h"
+
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "util/msg/util_msg.h"
+#include "util/ryx/util_ryxmsg.h"
+#include "util/str/util_strlit.h"
+#include "util/str/util_utf8.h"
+#include "util/stream/util_textstreampos.h"
+
+namespace {
+enum : unsigned char {
+  kNameStart = 1,
+  kNamePart = 2,
+  kDigit = 4,
+  kNumberStart = 8,
+  kHexDigit = 16
+};
+
+struct CharClasses {
+  unsigned char of[256] = {};
+  constexpr CharClasses() {
+    for (int c = 0; c < 256; ++c) {
+      const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+      const bool digit = c >= '0' && c <= '9';
+      const bool hex = digit || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+      of[c] = (letter ? kNameStart | kNamePart : 0) | (digit ? kDigit | kNamePart : 0) |
+              (digit || c == '-' || c == '+' || c == '.' ? kNumberStart : 0) |
+              (hex ? kHexDigit : 0);
+    }
+  }
+};
+constexpr CharClasses kClasses;
+
+inline bool Is(const char* at, const char* end, unsigned char classes) noexcept {
+  return at < end && (kClasses.of[static_cast<unsigned char>(*at)] & classes);
+}
+
+const char kItemExpected[] = "an item (a string, a number, nan or inf)";
+const char kSyntaxText[] = "Syntax error: expected [1], found [2]";
+
+kvx_CUtilStr MaxDepthText() {
+  return kvx_CUtilStr(std::to_string(kvx_CUtilRyxChunk::MaxDepth));
+}
+
+// The character at a position as a literal: a well-formed sequence whole, otherwise one byte.
+kvx_CUtilStr CharLiteral(const char* at, const char* end) {
+  const std::size_t len = kvx_CUtilUtf8::SeqLen(reinterpret_cast<const unsigned char*>(at),
+                                                reinterpret_cast<const unsigned char*>(end));
+  return kvx_CUtilStrLit::ExpandStr(kvx_CUtilStr(at, len ? len : 1), true, 0, 0);
+}
+}  // namespace
+
+kvx_CUtilRyxTextReader::kvx_CUtilRyxTextReader(kvx_CUtilMsgHandler* handler,
+                                               const kvx_CUtilStr& info, std::string_view text)
+    : handler(handler),
+      info(info),
+      begin(text.data()),
+      p(text.data()),
+      end(text.data() + text.size()),
+      lineStart(text.data()),
+      colAt(text.data()),
+      builder(info, text.size()) {}
+
+kvx_CUtilPtr<kvx_CUtilRyxChunk> kvx_CUtilRyxTextReader::Read(kvx_CUtilMsgHandler* handler,
+                                                             const kvx_CUtilStr& info,
+                                                             std::string_view text) {
+  kvx_CUtilRyxTextReader reader(handler, info, text);
+  if (!reader.ReadAll()) return {};
+  return reader.builder.Finish();
+}
+
+void kvx_CUtilRyxTextReader::SkipBlanks() noexcept {
+  while (p < end) {
+    const char c = *p;
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++p;
+    } else if (c == '\n') {
+      ++p;
+      if (line < INT_MAX) ++line;
+      lineStart = p;
+    } else if (c == '/' && end - p > 1 && p[1] == '/') {
+      const void* newline = std::memchr(p, '\n', end - p);
+      p = newline ? static_cast<const char*>(newline) : end;
+    } else {
+      return;
+    }
+  }
+}
+
+int kvx_CUtilRyxTextReader::ColOf(const char* at) noexcept {
+  if (colAt < lineStart || at < colAt) {
+    colAt = lineStart;
+    col = 1;
+  }
+  const auto* q = reinterpret_cast<const unsigned char*>(colAt);
+  const auto* stop = reinterpret_cast<const unsigned char*>(at);
+  const auto* textEnd = reinterpret_cast<const unsigned char*>(end);
+  long long counted = col;
+  while (q < stop) {
+    if (*q < 0x80) {
+      ++q;
+    } else {
+      // A byte that starts no well-formed sequence is one character, as the text control
+      // shows it.
+      const std::size_t len = kvx_CUtilUtf8::SeqLen(q, textEnd);
+      q += len ? len : 1;
+    }
+    ++counted;
+  }
+  colAt = reinterpret_cast<const char*>(q);
+  col = counted < INT_MAX ? static_cast<int>(counted) : INT_MAX;
+  return col;
+}
+
+kvx_CUtilStr kvx_CUtilRyxTextReader::FoundAt(const char* at) const {
+  if (at == end) return kvx_CUtilStr("the end of the text");
+  return CharLiteral(at, end);
+}
+
+bool kvx_CUtilRyxTextReader::Fail(const char* code, const char* stdText, int atLine, int atCol,
+                                  std::initializer_list<kvx_CUtilStr> items) {
+  kvx_CUtilRyxMsg::Report(handler, kvx_UtilSeverityError, code, stdText,
+                          kvx_CUtilTextStreamPos(atLine, atCol).CalcStd(info), items);
+  return false;
+}
+
+bool kvx_CUtilRyxTextReader::Fail(const char* code, const char* stdText, const char* at,
+                                  std::initializer_list<kvx_CUtilStr> items) {
+  return Fail(code, stdText, line, ColOf(at), items);
+}
+
+bool kvx_CUtilRyxTextReader::FailExpected(const char* expected, const char* at) {
+  return Fail("util/ryx/util_ryxwork.syntax", kSyntaxText, at,
+              {kvx_CUtilStr(expected), FoundAt(at)});
+}
+
+bool kvx_CUtilRyxTextReader::ReadAll() {
+  while (true) {
+    SkipBlanks();
+    if (p == end) break;
+    if (*p == '}') {
+      if (builder.GetDepth() == 0) return FailExpected("a name", p);
+      builder.EndChunk();
+      ++p;
+      continue;
+    }
+    if (!ReadEntry()) return false;
+  }
+  if (builder.GetDepth() == 0) return true;
+  kvx_CUtilStr name;
+  int openLine = 0;
+  int openCol = 0;
+  builder.GetOpenChunk(name, openLine, openCol);
+  return Fail("util/ryx/util_ryxwork.syntax",
+              "Syntax error: the chunk \"[1]\" begun at [2] has no '}' before the end of the text",
+              p, {name, kvx_CUtilTextStreamPos(openLine, openCol).CalcStd(info)});
+}
+
+bool kvx_CUtilRyxTextReader::ReadEntry() {
+  const char* nameAt = p;
+  if (!Is(p, end, kNameStart)) return FailExpected("a name", p);
+  ++p;
+  while (Is(p, end, kNamePart)) ++p;
+  const std::string_view name(nameAt, p - nameAt);
+  const int nameLine = line;
+  const int nameCol = ColOf(nameAt);
+  SkipBlanks();
+  if (p == end || (*p != '=' && *p != '{')) return FailExpected("'=' or '{' after the name", p);
+  const bool isChunk = *p == '{';
+  ++p;
+  int first = 0;
+  const kvx_CUtilRyxTreeBuilder::Status status =
+      isChunk ? builder.BeginChunk(name, nameLine, nameCol, first)
+              : builder.BeginField(name, nameLine, nameCol, first);
+  if (status == kvx_CUtilRyxTreeBuilder::Status::Duplicate) {
+    int firstLine = 0;
+    int firstCol = 0;
+    builder.GetPlace(first, firstLine, firstCol);
+    return Fail("util/ryx/util_ryxwork.duplicate_name",
+                "The chunk already has an entry named \"[1]\", at [2]", nameLine, nameCol,
+                {kvx_CUtilStr(name), kvx_CUtilTextStreamPos(firstLine, firstCol).CalcStd(info)});
+  }
+  if (status == kvx_CUtilRyxTreeBuilder::Status::TooDeep) {
+    return Fail("util/ryx/util_ryxwork.too_deep", "Chunks nest deeper than [1] levels", nameLine,
+                nameCol, {MaxDepthText()});
+  }
+  return isChunk || ReadItems();
+}
+
+bool kvx_CUtilRyxTextReader::ReadItems() {
+  SkipBlanks();
+  if (p < end && *p == ';') {
+    ++p;
+    builder.EndField();
+    return true;
+  }
+  while (true) {
+    bool read;
+    if (p == end) {
+      return FailExpected(kItemExpected, p);
+    } else if (*p == '"') {
+      read = ReadString();
+    } else if (Is(p, end, kNumberStart)) {
+      read = ReadNumber();
+    } else if (*p == 'n' || *p == 'i') {
+      read = ReadWord();
+    } else {
+      return FailExpected(kItemExpected, p);
+    }
+    if (!read) return false;
+    SkipBlanks();
+    if (p < end && *p == ',') {
+      ++p;
+      SkipBlanks();
+      continue;
+    }
+    if (p < end && *p == ';') {
+      ++p;
+      builder.EndField();
+      return true;
+    }
+    return FailExpected("',' or ';' after an item", p);
+  }
+}
+
+bool kvx_CUtilRyxTextReader::ReadString() {
+  const char* quote = p;
+  std::string& bytes = builder.StrBytes();
+  const std::size_t start = bytes.size();
+  const kvx_CUtilStrLit::ParseResult result = kvx_CUtilStrLit::ParseAt(p, end, bytes);
+  // A string ends on its line: a quote left open is found where it opens, not at the next
+  // quote many lines on.
+  if (result.status == kvx_CUtilStrLit::ParseStatus::Unterminated ||
+      std::memchr(quote, '\n', result.stop - quote)) {
+    return Fail("util/ryx/util_ryxwork.unterminated_string",
+                "The string has no closing '\"' on its line", quote);
+  }
+  if (result.status == kvx_CUtilStrLit::ParseStatus::BadEscape) {
+    const char* escape = result.stop;
+    return Fail("util/ryx/util_ryxwork.bad_escape",
+                "Bad escape in a string: '\\' followed by [1]; the escapes are \\\\ \\\" \\n "
+                "\\r \\t and \\x with two hex digits",
+                escape, {FoundAt(escape + 1)});
+  }
+  if (builder.AddStr(start) == kvx_CUtilRyxTreeBuilder::Status::TooLong) {
+    return Fail("util/ryx/util_ryxwork.string_too_long",
+                "The strings of a field hold more than 4 GiB", quote);
+  }
+  p = result.stop;
+  return true;
+}
+
+bool kvx_CUtilRyxTextReader::FailNumber(const char* code, const char* stdText, const char* start) {
+  // The number as written, up to the next delimiter.
+  const char* stop = start + 1;
+  while (Is(stop, end, kNamePart | kNumberStart)) ++stop;
+  return Fail(code, stdText, start, {kvx_CUtilStr(start, stop - start)});
+}
+
+bool kvx_CUtilRyxTextReader::ReadNumber() {
+  const char* start = p;
+  const char* q = p;
+  const bool negative = *q == '-';
+  if (*q == '-' || *q == '+') ++q;
+  if (Is(q, end, kNameStart)) {
+    const char* word = q;
+    while (Is(q, end, kNamePart)) ++q;
+    if (std::string_view(word, q - word) != "inf") return FailExpected(kItemExpected, start);
+    builder.AddReal(negative ? -std::numeric_limits<double>::infinity()
+                             : std::numeric_limits<double>::infinity());
+    p = q;
+    return true;
+  }
+  const char* digits = q;  // from_chars takes '-' but not '+'
+  bool isReal = false;
+  bool isHex = false;
+  if (end - q > 1 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X')) {
+    isHex = true;
+    q += 2;
+    digits = q;
+    while (Is(q, end, kHexDigit)) ++q;
+    if (q == digits)
+      return FailNumber("util/ryx/util_ryxwork.bad_number", "Malformed number \"[1]\"", start);
+  } else {
+    while (Is(q, end, kDigit)) ++q;
+    std::size_t mantissaDigits = q - digits;
+    if (q < end && *q == '.') {
+      isReal = true;
+      const char* fraction = ++q;
+      while (Is(q, end, kDigit)) ++q;
+      mantissaDigits += q - fraction;
+    }
+    if (mantissaDigits == 0) {
+      return FailNumber("util/ryx/util_ryxwork.bad_number", "Malformed number \"[1]\"", start);
+    }
+    if (q < end && (*q == 'e' || *q == 'E')) {
+      isReal = true;
+      ++q;
+      if (q < end && (*q == '+' || *q == '-')) ++q;
+      const char* exponent = q;
+      while (Is(q, end, kDigit)) ++q;
+      if (q == exponent) {
+        return FailNumber("util/ryx/util_ryxwork.bad_number", "Malformed number \"[1]\"", start);
+      }
+    }
+    if (!isReal && q - digits > 1 && *digits == '0') {
+      return FailNumber("util/ryx/util_ryxwork.bad_number",
+                        "Malformed number \"[1]\": a decimal integer has no leading zero (there "
+                        "are no octal numbers)",
+                        start);
+    }
+  }
+  if (Is(q, end, kNamePart) || (q < end && *q == '.')) {
+    return FailNumber("util/ryx/util_ryxwork.bad_number", "Malformed number \"[1]\"", start);
+  }
+  if (isReal) {
+    double value = 0;
+    const std::from_chars_result result = std::from_chars(negative ? start : digits, q, value);
+    if (result.ec != std::errc() || result.ptr != q) {
+      return FailNumber("util/ryx/util_ryxwork.real_out_of_range",
+                        "The real number [1] is outside the range of a double", start);
+    }
+    builder.AddReal(value);
+  } else {
+    // Magnitude first, so that the most negative integer is in range and hex works alike.
+    std::uint64_t magnitude = 0;
+    const std::from_chars_result result = std::from_chars(digits, q, magnitude, isHex ? 16 : 10);
+    const std::uint64_t limit = std::uint64_t(std::numeric_limits<std::int64_t>::max()) + negative;
+    if (result.ec != std::errc() || magnitude > limit) {
+      return FailNumber("util/ryx/util_ryxwork.int_out_of_range",
+                        "The integer [1] is outside the 64-bit range", start);
+    }
+    builder.AddInt(negative ? static_cast<std::int64_t>(0 - magnitude)
+                            : static_cast<std::int64_t>(magnitude));
+  }
+  p = q;
+  return true;
+}
+
+bool kvx_CUtilRyxTextReader::ReadWord() {
+  const char* start = p;
+  const char* q = p;
+  while (Is(q, end, kNamePart)) ++q;
+  const std::string_view word(start, q - start);
+  if (word == "inf") {
+    builder.AddReal(std::numeric_limits<double>::infinity());
+  } else if (word == "nan") {
+    builder.AddReal(std::numeric_limits<double>::quiet_NaN());
+  } else {
+    return FailExpected(kItemExpected, start);
+  }
+  p = q;
+  return true;
+}

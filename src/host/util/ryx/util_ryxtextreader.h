@@ -1,0 +1,55 @@
+#pragma once
+// The reader of the chunk text form (docs/chunk-text.md). One pass over the text, no
+// recursion; the place of every entry is kept as numbers. The first error is reported once
+// and ends the read.
+#include <initializer_list>
+#include <string_view>
+
+#include "util/base/util_api.h"
+#include "util/base/util_ptr.h"
+#include "util/msg/util_msghandler.h"
+#include "util/ryx/util_ryxchunk.h"
+#include "util/ryx/util_ryxtreebuilder.h"
+#include "util/str/util_str.h"
+
+class KVX_UTIL_API kvx_CUtilRyxTextReader {
+ public:
+  static kvx_CUtilPtr<kvx_CUtilRyxChunk> Read(kvx_CUtilMsgHandler* handler,
+                                              const kvx_CUtilStr& info, std::string_view text);
+
+ private:
+  kvx_CUtilRyxTextReader(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
+                         std::string_view text);
+
+  bool ReadAll();
+  bool ReadEntry();
+  bool ReadItems();
+  bool ReadString();
+  bool ReadNumber();
+  bool ReadWord();
+  void SkipBlanks() noexcept;
+
+  // The column of a position on the current line, counted in characters from 1.
+  int ColOf(const char* at) noexcept;
+  // What the reader found at a position, for messages: the character there, or the end.
+  kvx_CUtilStr FoundAt(const char* at) const;
+  // Report the error at a place (or at a position on the current line) and give false.
+  bool Fail(const char* code, const char* stdText, int atLine, int atCol,
+            std::initializer_list<kvx_CUtilStr> items = {});
+  bool Fail(const char* code, const char* stdText, const char* at,
+            std::initializer_list<kvx_CUtilStr> items = {});
+  bool FailExpected(const char* expected, const char* at);
+  bool FailNumber(const char* code, const char* stdText, const char* start);
+
+  kvx_CUtilMsgHandler* handler;
+  kvx_CUtilStr info;
+  const char* begin;
+  const char* p;
+  const char* end;
+  int line = 1;
+  const char* lineStart;
+  // The last column computed on the current line, so that a long line is counted once.
+  const char* colAt;
+  int col = 1;
+  kvx_CUtilRyxTreeBuilder builder;
+};
