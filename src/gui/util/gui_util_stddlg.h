@@ -5,10 +5,10 @@
 // control bytes and invalid UTF-8 survive a single-line field. Each dialog is built, run and
 // destroyed within its call.
 //
-// Keys the callers cannot change: Escape and the close box close every one of these dialogs with
-// wxID_CANCEL, a Yes/No message box too (wxWidgets 3.2 on GTK answers neither wxID_YES nor
-// wxID_NO there), so a caller that tests for wxID_YES takes Escape as No. Return presses the
-// default button.
+// Keyboard and close box, as wxWidgets 3.2 on GTK handles them (the library adds nothing):
+// Escape and the close box end each of these dialogs with wxID_CANCEL, a Yes/No box too, which
+// then answers neither wxID_YES nor wxID_NO, so a caller that tests for wxID_YES takes it as No.
+// Return presses the default button: OK, or Yes (No with wxNO_DEFAULT).
 #include "gui/util/gui_util_api.h"
 #include "util/cont/util_array.h"
 #include "util/str/util_str.h"
