@@ -198,7 +198,7 @@ TEST_F(ResUtilTest, SplitsEveryTgaTypeInStorageOrder) {
   const std::vector<Depths> types{{1, {15, 16, 24, 32}}, {9, {15, 16, 24, 32}},
                                   {2, {15, 16, 24, 32}}, {10, {15, 16, 24, 32}},
                                   {3, {8, 16}},          {11, {8, 16}}};
-  const std::vector<wxSize> sizes{{1, 1}, {2, 1}, {1, 2}, {3, 2}, {5, 3}, {7, 4}};
+  const std::vector<wxSize> sizes{{1, 1}, {2, 1}, {1, 2}, {3, 2}, {5, 3}, {7, 4}, {13, 5}};
   for (const Depths& depths : types) {
     for (const int bits : depths.bits) {
       for (const bool topOrigin : {false, true}) {

@@ -3,9 +3,13 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "comp/resmgr/comp_resmgr.h"
@@ -49,26 +53,68 @@ wxImage ImageOnBuffer(int width, int height, ImageBuffer& buffer) {
   return image;
 }
 
-// Both images or neither: the caller's images change only once both exist.
-void SplitBitmap(const kvx_CUtilBitmap& bitmap, wxImage& colorImage, wxImage& alphaImage) {
-  const std::size_t bytes = RgbBytesOf(bitmap);
-  if (bytes == 0) return;
-  ImageBuffer colorBuffer(static_cast<unsigned char*>(std::malloc(bytes)));
-  if (!colorBuffer) return;
-  ImageBuffer alphaBuffer(static_cast<unsigned char*>(std::malloc(bytes)));
-  if (!alphaBuffer) return;
+// A fresh buffer costs a page fault per page, more than the split itself: huge pages make that
+// a few faults. Only a hint; smaller buffers hold no huge page worth the system call.
+void AdviseHugePages(unsigned char* buffer, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::size_t kMinBytes = std::size_t(4) << 20;
+  if (bytes < kMinBytes) return;
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(buffer) + page - 1) / page * page;
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(buffer) + bytes) / page * page;
+  ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+  static_cast<void>(buffer);
+  static_cast<void>(bytes);
+#endif
+}
 
-  const std::uint32_t* pixel = bitmap.GetPixels();
-  unsigned char* color = colorBuffer.get();
-  unsigned char* alpha = alphaBuffer.get();
-  for (unsigned char* const end = color + bytes; color != end; ++pixel, color += 3, alpha += 3) {
+ImageBuffer AllocBuffer(std::size_t bytes) {
+  ImageBuffer buffer(static_cast<unsigned char*>(std::malloc(bytes)));
+  if (buffer) AdviseHugePages(buffer.get(), bytes);
+  return buffer;
+}
+
+// Four bytes at `at` in memory order, the lowest byte of `bytes` first.
+inline void StoreBytes(unsigned char* at, std::uint32_t bytes) {
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  bytes = __builtin_bswap32(bytes);
+#endif
+  std::memcpy(at, &bytes, 4);
+}
+
+// Red, green and blue of each pixel to color, its alpha three times to alpha. Four pixels go
+// as three words into each buffer: byte by byte the loop runs at a third of that speed.
+void SplitPixels(const std::uint32_t* pixel, std::size_t count, unsigned char* color,
+                 unsigned char* alpha) {
+  for (; count >= 4; count -= 4, pixel += 4, color += 12, alpha += 12) {
+    const std::uint32_t v0 = pixel[0], v1 = pixel[1], v2 = pixel[2], v3 = pixel[3];
+    StoreBytes(color, (v0 & 0xFFFFFF) | v1 << 24);
+    StoreBytes(color + 4, (v1 >> 8 & 0xFFFF) | v2 << 16);
+    StoreBytes(color + 8, (v2 >> 16 & 0xFF) | v3 << 8);
+    const std::uint32_t a0 = v0 >> 24, a1 = v1 >> 24, a2 = v2 >> 24, a3 = v3 >> 24;
+    StoreBytes(alpha, a0 * 0x010101 | a1 << 24);
+    StoreBytes(alpha + 4, a1 * 0x0101 | a2 * 0x01010000);
+    StoreBytes(alpha + 8, a2 | a3 * 0x01010100);
+  }
+  for (; count > 0; --count, ++pixel, color += 3, alpha += 3) {
     const std::uint32_t value = *pixel;
     color[0] = static_cast<unsigned char>(value);
     color[1] = static_cast<unsigned char>(value >> 8);
     color[2] = static_cast<unsigned char>(value >> 16);
     alpha[0] = alpha[1] = alpha[2] = static_cast<unsigned char>(value >> 24);
   }
+}
 
+// Both images or neither: the caller's images change only once both exist.
+void SplitBitmap(const kvx_CUtilBitmap& bitmap, wxImage& colorImage, wxImage& alphaImage) {
+  const std::size_t bytes = RgbBytesOf(bitmap);
+  if (bytes == 0) return;
+  ImageBuffer colorBuffer = AllocBuffer(bytes);
+  if (!colorBuffer) return;
+  ImageBuffer alphaBuffer = AllocBuffer(bytes);
+  if (!alphaBuffer) return;
+  SplitPixels(bitmap.GetPixels(), bytes / 3, colorBuffer.get(), alphaBuffer.get());
   wxImage newColor = ImageOnBuffer(bitmap.GetWidth(), bitmap.GetHeight(), colorBuffer);
   wxImage newAlpha = ImageOnBuffer(bitmap.GetWidth(), bitmap.GetHeight(), alphaBuffer);
   colorImage = newColor;
