@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -477,6 +479,11 @@ void ExpectChoiceLayout(wxDialog* dialog, const wxString& prompt, const wxString
       << "title bar with a close box, no resize border, no minimise or maximise box";
   EXPECT_EQ(dialog->GetName(), wxDialogNameStr);
   EXPECT_NE(dialog->GetMinSize(), wxDefaultSize) << "no size hints from the sizer";
+  // Without a parent, centred on the screen.
+  const wxRect screen = wxDisplay(dialog).GetGeometry();
+  const wxPoint centre = dialog->GetRect().GetPosition() + dialog->GetSize() / 2;
+  EXPECT_LE(std::abs(centre.x - (screen.x + screen.width / 2)), 1) << "not centred";
+  EXPECT_LE(std::abs(centre.y - (screen.y + screen.height / 2)), 1) << "not centred";
 
   auto* top = dynamic_cast<wxBoxSizer*>(dialog->GetSizer());
   ASSERT_NE(top, nullptr);
