@@ -6,11 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "gui/util/gui_util_ryxtextctrl.h"
 #include "support/test_env.h"
 #include "support/test_pump.h"
+#include "util/ryx/util_ryxchunk.h"
+#include "util/ryx/util_ryxwork.h"
 
 // Counts NotifTextChanged calls into a counter that may outlive it, and runs an optional
 // action in each call.
@@ -73,3 +80,58 @@ class RyxTextCtrlTest : public ::testing::Test {
   wxFrame* frame = nullptr;
   kvx_CTestRyxTextCtrl* ctrl = nullptr;
 };
+
+// The writer's text form of a chunk, and the reader's chunk of a text (errors thrown).
+inline std::string kvx_TestRyxTextOf(const kvx_CUtilRyxChunk* chunk) {
+  std::string text;
+  kvx_CUtilRyxWork::WriteText(text, chunk, false);
+  return text;
+}
+inline kvx_CUtilPtr<kvx_CUtilRyxChunk> kvx_TestRyxRead(std::string_view text,
+                                                       const kvx_CUtilStr& context = {}) {
+  return kvx_CUtilRyxWork::ReadText(nullptr, context, text);
+}
+
+// A chunk with every kind of item and entry: strings with escapes, control and invalid UTF-8
+// bytes, empty strings, non-Latin text, extreme integers and reals, empty fields, nested and
+// empty sub-chunks.
+inline kvx_CUtilPtr<kvx_CUtilRyxChunk> kvx_TestRyxSample() {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> root(new kvx_CUtilRyxChunk);
+  const auto add = [](kvx_CUtilRyxChunk* chunk, const char* name) {
+    return chunk->AddField(nullptr, kvx_CUtilStr(), name);
+  };
+  add(root.Get(), "text")->AppendStr(std::string_view("plain words"));
+  add(root.Get(), "empty_str")->AppendStr(std::string_view(""));
+  static const char kEscapes[] = "q\"\\ b\\ n\n t\t r\r nul\0 bel\x07 del\x7f";
+  add(root.Get(), "escapes")->AppendStr(std::string_view(kEscapes, sizeof kEscapes - 1));
+  add(root.Get(), "bytes")->AppendStr(std::string_view("\xff\xfe\x80 not UTF-8 \xc3("));
+  add(root.Get(), "non_latin")
+      ->AppendStr(std::string_view(
+          "\xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1 \xd0\xba\xd0\xb8\xd1\x80 "
+          "\xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80 e\xcc\x81"));
+  kvx_CUtilRyxField* ints = add(root.Get(), "ints");
+  for (const std::int64_t value :
+       {std::int64_t{0}, std::int64_t{-1}, std::int64_t{42},
+        std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()}) {
+    ints->AppendInt(value);
+  }
+  kvx_CUtilRyxField* reals = add(root.Get(), "reals");
+  for (const double value :
+       {0.5, -2.25e-300, 1e300, 0.1, -0.0, 5e-324, std::nan(""),
+        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+    reals->AppendReal(value);
+  }
+  kvx_CUtilRyxField* mixed = add(root.Get(), "mixed");
+  mixed->AppendStr(std::string_view("s"));
+  mixed->AppendInt(1);
+  mixed->AppendReal(2.5);
+  mixed->AppendStr(std::string_view(""));
+  add(root.Get(), "empty");
+  kvx_CUtilRyxChunk* sub = root->AddChunk(nullptr, kvx_CUtilStr(), "sub");
+  add(sub, "inner")->AppendInt(7);
+  kvx_CUtilRyxChunk* deeper = sub->AddChunk(nullptr, kvx_CUtilStr(), "deeper");
+  add(deeper, "x")->AppendStr(std::string_view("\xe2\x82\xac y"));
+  sub->AddChunk(nullptr, kvx_CUtilStr(), "empty_sub");
+  add(root.Get(), "after_sub")->AppendStr(std::string_view("last"));
+  return root;
+}
