@@ -1,0 +1,50 @@
+#pragma once
+// The document of the chunk editor: one chunk, the file it came from, the format it is saved
+// in, whether it has unsaved changes, and a clipboard of entries. Knows no toolkit, so that the
+// file handling and the list commands are testable on their own.
+#include <string>
+
+#include "util/base/util_ptr.h"
+#include "util/ryx/util_ryxchunk.h"
+#include "util/str/util_str.h"
+
+class kvx_CChunkEditDoc {
+ public:
+  kvx_CChunkEditDoc();
+
+  // Reads path in whatever format it has; false, with the reason in error, leaves the document
+  // as it was.
+  bool Open(const kvx_CUtilStr& path, std::string& error);
+  // Writes the chunk to path in the document's format through a temporary file beside it that
+  // is renamed over path only once it is complete, so a failed save never loses the old file.
+  bool SaveAs(const kvx_CUtilStr& path, std::string& error);
+
+  kvx_CUtilRyxChunk* GetChunk() const noexcept { return chunk.Get(); }
+  void SetChunk(kvx_CUtilRyxChunk* newChunk);
+  const kvx_CUtilStr& GetPath() const noexcept { return path; }
+  int GetFormat() const noexcept { return format; }
+  void SetFormat(int newFormat) noexcept { format = newFormat; }
+  bool IsDirty() const noexcept { return dirty; }
+  void SetDirty() noexcept { dirty = true; }
+
+  // The list commands, on top-level entries. Each gives the index to select afterwards, or -1
+  // when nothing changed.
+  int Copy(int index, bool add);
+  int Cut(int index, bool add);
+  // Inserts the clipboard's entries at index; a name already in use gets a number behind it.
+  int Paste(int index);
+  int New(int index);
+  int Delete(int index);
+  bool Rename(int index, const kvx_CUtilStr& name, std::string& error);
+  void ClearClipboard();
+  int GetClipboardCount() const noexcept { return clipboard->GetCount(); }
+
+ private:
+  kvx_CUtilStr UniqueName(const kvx_CUtilStr& wanted) const;
+
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk;
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> clipboard;
+  kvx_CUtilStr path;
+  int format;
+  bool dirty = false;
+};

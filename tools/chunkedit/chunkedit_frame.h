@@ -1,0 +1,79 @@
+#pragma once
+// The chunk editor's main window: the chunk's top-level entries in a list with the standard
+// list commands (context menu and keys), the chunk as editable text, a texture preview and a
+// help pane.
+#include <wx/frame.h>
+
+#include "chunkedit_doc.h"
+#include "gui/util/gui_util_ryxtextctrl.h"
+
+class wxListBox;
+class wxTextCtrl;
+class kvx_CChunkEditPreview;
+class kvx_CGuiUtilCtxMenu;
+class kvx_CGuiInterfEnvStd;
+
+class kvx_CChunkEditFrame : public wxFrame {
+ public:
+  // env must outlive the frame.
+  explicit kvx_CChunkEditFrame(kvx_CGuiInterfEnvStd* env);
+  ~kvx_CChunkEditFrame() override;
+
+  // Each reports a failure in a message box.
+  bool OpenFile(const kvx_CUtilStr& path);
+  // Reads the text into the chunk first: a syntax error puts the caret on it and asks; with
+  // either answer nothing is written and the document stays unsaved.
+  bool Save();
+  bool SaveAs(const kvx_CUtilStr& path);
+  // A list command (the standard command identifiers) on the selected entry.
+  void RunListCommand(int cmdId);
+
+  kvx_CChunkEditDoc& GetDoc() noexcept { return doc; }
+  wxListBox* GetList() const noexcept { return list; }
+  kvx_CGuiUtilRyxTextCtrl* GetTextView() const noexcept { return textView; }
+  kvx_CChunkEditPreview* GetPreview() const noexcept { return preview; }
+  wxTextCtrl* GetHelpPane() const noexcept { return helpPane; }
+  // The list's context menu while it is popped up, null otherwise.
+  wxMenu* GetOpenContextMenu() const noexcept { return openContextMenu; }
+
+  enum : int { IdChooseValue = wxID_HIGHEST + 1 };
+
+ private:
+  class TextNotif : public kvx_CGuiUtilRyxTextCtrlNotif {
+   public:
+    explicit TextNotif(kvx_CChunkEditFrame& frame) : frame(frame) {}
+    void NotifTextChanged() override;
+
+   private:
+    kvx_CChunkEditFrame& frame;
+  };
+
+  void BuildMenus();
+  void BuildLayout();
+  // The text's edits into the chunk; false when the text does not read (the user was asked).
+  bool StoreText();
+  // Shows the chunk again: list, text (caret kept), preview, title.
+  void Refresh(int select);
+  void UpdateTitle();
+  void UpdatePreview();
+  void ShowError(const std::string& text);
+  void EditValue();
+  void ChooseValue();
+  void RenameSelected();
+  void ShowHelpText(const kvx_CUtilStr& topic);
+
+  void OnMenu(wxCommandEvent& event);
+  void OnListContextMenu(wxContextMenuEvent& event);
+  int PopupContextMenu(kvx_CGuiUtilCtxMenu& menu, const wxPoint& pos);
+  void OnListSelect(wxCommandEvent& event);
+  void OnClose(wxCloseEvent& event);
+
+  kvx_CGuiInterfEnvStd* env;
+  kvx_CChunkEditDoc doc;
+  TextNotif textNotif;
+  wxListBox* list = nullptr;
+  kvx_CGuiUtilRyxTextCtrl* textView = nullptr;
+  kvx_CChunkEditPreview* preview = nullptr;
+  wxTextCtrl* helpPane = nullptr;
+  wxMenu* openContextMenu = nullptr;
+};

@@ -1,0 +1,293 @@
+// The chunk editor driven as a user drives it: real keys and clicks through the toolkit's input
+// simulator, modal dialogs answered by expectations, files on disk.
+#include <wx/wx.h>
+
+#include "support/test_dialog.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <wx/filedlg.h>
+#include <wx/listbox.h>
+#include <wx/uiaction.h>
+
+#include <csignal>
+#include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "chunkedit_frame.h"
+#include "gui/interf/gui_interf_envstd.h"
+#include "gui/util/gui_util_cmdid.h"
+#include "support/test_focus.h"
+#include "support/test_popup.h"
+#include "support/test_pump.h"
+#include "util/ryx/util_ryxwork.h"
+#include "util/stream/util_filestream.h"
+
+namespace {
+const char kSampleText[] =
+    "title = \"Harbour\";\n"
+    "seed = 7;\n"
+    "fog = 0.25, 1e-3;\n"
+    "lights {\n"
+    "  sun = \"directional\";\n"
+    "}\n"
+    "note = \"caf\xC3\xA9\";\n";
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+kvx_CUtilPtr<kvx_CUtilRyxChunk> ReadChunkFile(const std::string& path, int& format) {
+  kvx_CUtilPtr<kvx_CUtilFileStream> stream =
+      kvx_CUtilFileStream::Open(nullptr, kvx_CUtilStr(path), kvx_CUtilFileStream::ModeRead);
+  return kvx_CUtilRyxWork::ReadStream(nullptr, {}, stream.Get(), true, format);
+}
+
+std::vector<std::string> NamesOf(const kvx_CUtilRyxChunk& chunk) {
+  std::vector<std::string> names;
+  for (int i = 0; i < chunk.GetCount(); ++i) names.emplace_back(chunk.GetName(i).GetView());
+  return names;
+}
+
+// Chooses an item of the frame's context menu once it is on screen, as a click does; closes it
+// after a bound so that a test fails instead of hanging.
+class ContextMenuChooser : public wxTimer {
+ public:
+  ContextMenuChooser(kvx_CChunkEditFrame& frame, int id) : frame(frame), id(id) { Start(20); }
+  bool chose = false;
+  void Notify() override {
+    wxMenu* menu = frame.GetOpenContextMenu();
+    if (!menu || !kvx_TestIsMenuShown(menu)) {
+      if (++ticks > 250) Stop();
+      return;
+    }
+    Stop();
+    chose = true;
+    kvx_TestActivateMenuItem(menu, id);
+  }
+
+ private:
+  kvx_CChunkEditFrame& frame;
+  int id;
+  int ticks = 0;
+};
+
+class ChunkEditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/chunkedit-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    folder = pattern;
+    path = folder + "/level.ryx";
+    std::ofstream(path, std::ios::binary) << kSampleText;
+    frame = new kvx_CChunkEditFrame(&env);
+    frame->Show();
+    ASSERT_TRUE(frame->OpenFile(kvx_CUtilStr(path)));
+    ASSERT_TRUE(kvx_TestPumpUntil([&] { return frame->IsShownOnScreen(); }));
+  }
+  void TearDown() override {
+    // Destroy sends no close event, so nothing asks about unsaved changes.
+    frame->Destroy();
+    kvx_TestPumpPending();
+    std::system(("rm -rf '" + folder + "'").c_str());
+  }
+
+  std::vector<std::string> DocNames() const { return NamesOf(*frame->GetDoc().GetChunk()); }
+
+  // Focuses the list on entry index and types a key there.
+  void KeyOnList(int index, int key, int modifiers = wxMOD_NONE) {
+    frame->GetList()->SetSelection(index);
+    ASSERT_TRUE(kvx_TestFocus(frame->GetList()));
+    wxUIActionSimulator().Char(key, modifiers);
+  }
+
+  void BreakText() {
+    ASSERT_TRUE(kvx_TestFocus(frame->GetTextView()));
+    frame->GetTextView()->SetInsertionPointEnd();
+    wxUIActionSimulator().Text("oops {");
+    ASSERT_TRUE(kvx_TestPumpUntil([&] { return frame->GetTextView()->GetValue().EndsWith("{"); }));
+  }
+
+  bool TitleDirty() const { return frame->GetTitle().StartsWith("level.ryx*"); }
+
+  kvx_CGuiInterfEnvStd env;
+  std::string folder;
+  std::string path;
+  kvx_CChunkEditFrame* frame = nullptr;
+};
+}  // namespace
+
+TEST_F(ChunkEditTest, OpensTheFileIntoListTextAndTitle) {
+  EXPECT_EQ(DocNames(), (std::vector<std::string>{"title", "seed", "fog", "lights", "note"}));
+  EXPECT_EQ(frame->GetList()->GetString(3), "lights { }");
+  EXPECT_TRUE(frame->GetTextView()->GetValue().Contains("sun = \"directional\";"));
+  EXPECT_EQ(frame->GetTitle(), "level.ryx - Chunk editor");
+  EXPECT_EQ(frame->GetDoc().GetFormat(), kvx_UtilFormatUtf8);
+}
+
+TEST_F(ChunkEditTest, KeysRenameCopyAndPasteEntriesOnTheList) {
+  wxTEST_DIALOG(
+      {
+        KeyOnList(1, WXK_F2);
+        ASSERT_TRUE(kvx_TestPumpUntil([&] { return DocNames()[1] == "grain"; }));
+      },
+      wxExpectModal<wxTextEntryDialog>("grain"));
+  EXPECT_TRUE(frame->GetTextView()->GetValue().Contains("grain = 7;"));
+  EXPECT_TRUE(TitleDirty());
+
+  KeyOnList(1, 'C', wxMOD_CONTROL);
+  ASSERT_TRUE(kvx_TestPumpUntil([&] { return frame->GetDoc().GetClipboardCount() == 1; }));
+  KeyOnList(0, 'V', wxMOD_CONTROL);
+  ASSERT_TRUE(kvx_TestPumpUntil([&] { return DocNames().size() == 6; }));
+  EXPECT_EQ(DocNames(),
+            (std::vector<std::string>{"grain_2", "title", "grain", "fog", "lights", "note"}));
+  EXPECT_EQ(frame->GetDoc().GetChunk()->GetField(0)->GetInt(0), 7);
+}
+
+TEST_F(ChunkEditTest, TheContextMenuDeletesTheEntryUnderTheMouse) {
+  wxListBox* list = frame->GetList();
+  ASSERT_TRUE(kvx_TestFocus(list));
+  // The middle of the third row: the rows are as high as the list's font.
+  const int rowHeight = list->GetCharHeight() + 8;
+  const wxPoint onRow = list->ClientToScreen(wxPoint(20, rowHeight * 2 + rowHeight / 2));
+  ContextMenuChooser chooser(*frame, CmdIdDelete);
+  wxUIActionSimulator simulator;
+  simulator.MouseMove(onRow);
+  simulator.MouseClick(wxMOUSE_BTN_RIGHT);
+  ASSERT_TRUE(kvx_TestPumpUntil([&] { return chooser.chose && DocNames().size() == 4; }));
+  EXPECT_EQ(DocNames(), (std::vector<std::string>{"title", "seed", "lights", "note"}));
+  EXPECT_FALSE(frame->GetTextView()->GetValue().Contains("fog"));
+}
+
+TEST_F(ChunkEditTest, KeysTypedIntoTheTextEditTheTextNotTheList) {
+  ASSERT_TRUE(kvx_TestFocus(frame->GetTextView()));
+  frame->GetTextView()->SetInsertionPoint(0);
+  const wxString before = frame->GetTextView()->GetValue();
+  wxUIActionSimulator simulator;
+  simulator.Char(WXK_DELETE);
+  simulator.Char('V', wxMOD_SHIFT);
+  ASSERT_TRUE(kvx_TestPumpUntil([&] { return frame->GetTextView()->GetValue() != before; }));
+  ASSERT_TRUE(kvx_TestPumpUntil([&] { return frame->GetTextView()->GetValue().StartsWith("Vitle"); }));
+  EXPECT_EQ(DocNames().size(), 5u);
+  EXPECT_EQ(frame->GetDoc().GetClipboardCount(), 0);
+  EXPECT_TRUE(TitleDirty());
+}
+
+TEST_F(ChunkEditTest, ASyntaxErrorAtSaveWritesNothingWhateverTheAnswer) {
+  const std::string original = ReadBytes(path);
+  BreakText();
+  for (const int answer : {wxID_NO, wxID_YES}) {
+    long caretLine = -1;
+    bool saved = true;
+    wxTEST_DIALOG(saved = frame->Save(),
+                  ExpectDialogTitled("Syntax error", [&](wxDialog*) {
+                    long col = 0;
+                    frame->GetTextView()->PositionToXY(frame->GetTextView()->GetInsertionPoint(),
+                                                       &col, &caretLine);
+                    return answer;
+                  }));
+    EXPECT_FALSE(saved) << answer;
+    // The error is where the unfinished chunk ends: the last line of the text.
+    EXPECT_EQ(caretLine, frame->GetTextView()->GetNumberOfLines() - 1) << answer;
+    EXPECT_EQ(ReadBytes(path), original) << answer;
+    EXPECT_TRUE(TitleDirty()) << answer;
+  }
+
+  // Mended, the save goes through and the file reads back as what the list showed.
+  const wxString broken = frame->GetTextView()->GetValue();
+  const wxString mended = broken.Left(broken.length() - std::strlen("oops {"));
+  ASSERT_TRUE(kvx_TestFocus(frame->GetTextView()));
+  frame->GetTextView()->SetInsertionPointEnd();
+  for (int i = 0; i < 6; ++i) wxUIActionSimulator().Char(WXK_BACK);
+  ASSERT_TRUE(kvx_TestPumpUntil([&] { return frame->GetTextView()->GetValue() == mended; }));
+  EXPECT_TRUE(frame->Save());
+  EXPECT_FALSE(TitleDirty());
+  int format = 0;
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> reread = ReadChunkFile(path, format);
+  ASSERT_TRUE(reread);
+  EXPECT_TRUE(reread->IsEqual(*frame->GetDoc().GetChunk()));
+}
+
+TEST_F(ChunkEditTest, SavesInTheChosenFormatAndReopensIt) {
+  struct Case {
+    int cmdId;
+    int format;
+    const char* file;
+  } const cases[] = {
+      {CmdIdFormatUtf16Le, kvx_UtilFormatUtf16Le, "/le.ryx"},
+      {CmdIdFormatUtf16Be, kvx_UtilFormatUtf16Be, "/be.ryx"},
+      {CmdIdFormatBinary, kvx_UtilFormatBinary, "/binary.ryx"},
+      {CmdIdFormatAscii, kvx_UtilFormatUtf8, "/ascii.ryx"},  // ASCII reads back as UTF-8
+  };
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> expected = frame->GetDoc().GetChunk()->CalcCopy();
+  for (const Case& c : cases) {
+    wxCommandEvent choose(wxEVT_MENU, c.cmdId);
+    frame->GetEventHandler()->ProcessEvent(choose);
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(c.cmdId)) << c.file;
+    ASSERT_TRUE(frame->SaveAs(kvx_CUtilStr(folder + c.file))) << c.file;
+    int format = 0;
+    kvx_CUtilPtr<kvx_CUtilRyxChunk> reread = ReadChunkFile(folder + c.file, format);
+    ASSERT_TRUE(reread) << c.file;
+    EXPECT_EQ(format, c.format) << c.file;
+    EXPECT_TRUE(reread->IsEqual(*expected)) << c.file;
+  }
+  // Reopened, the tool shows the format the file has.
+  ASSERT_TRUE(frame->OpenFile(kvx_CUtilStr(folder + "/be.ryx")));
+  EXPECT_TRUE(frame->GetMenuBar()->IsChecked(CmdIdFormatUtf16Be));
+  EXPECT_TRUE(frame->GetDoc().GetChunk()->IsEqual(*expected));
+}
+
+TEST_F(ChunkEditTest, AFailedWriteKeepsTheOldFile) {
+  const std::string original = ReadBytes(path);
+  frame->RunListCommand(CmdIdNewBelow);
+  ASSERT_EQ(DocNames().size(), 6u);
+  // The size limit makes the write fail part way, as a full disk does.
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit previous;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+  rlimit small = previous;
+  small.rlim_cur = 16;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool saved = true;
+  wxTEST_DIALOG(saved = frame->Save(), wxExpectModal<wxMessageDialog>(wxID_OK));
+  ::setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(ReadBytes(path), original);
+  EXPECT_TRUE(TitleDirty());
+  // No temporary file is left behind.
+  EXPECT_EQ(std::system(("test $(ls -A '" + folder + "' | wc -l) -eq 1").c_str()), 0);
+}
+
+TEST_F(ChunkEditTest, TheTitleShowsAFileThatIsGone) {
+  std::remove(path.c_str());
+  frame->RunListCommand(CmdIdNewAbove);
+  EXPECT_EQ(frame->GetTitle(), "( level.ryx* ) - Chunk editor");
+}
+
+TEST_F(ChunkEditTest, TheHelpButtonShowsHelpInTheToolsOwnPane) {
+  frame->GetHelpPane()->Clear();
+  wxWindow* button = nullptr;
+  for (wxWindow* child : frame->GetList()->GetParent()->GetChildren()) {
+    if (wxDynamicCast(child, wxBitmapButton)) button = child;
+  }
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(kvx_TestFocus(button));
+  wxUIActionSimulator simulator;
+  simulator.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(4, 4));
+  simulator.MouseClick();
+  ASSERT_TRUE(kvx_TestPumpUntil([&] { return !frame->GetHelpPane()->IsEmpty(); }));
+  EXPECT_TRUE(frame->GetHelpPane()->GetValue().Contains("F2 rename"));
+}
+
+TEST_F(ChunkEditTest, EditsAStringFieldInItsLiteralForm) {
+  frame->GetList()->SetSelection(0);
+  wxTEST_DIALOG(frame->RunListCommand(CmdIdEdit),
+                wxExpectModal<wxTextEntryDialog>("\"Pier\\tnorth\""));
+  EXPECT_EQ(frame->GetDoc().GetChunk()->GetField(0)->GetStr(0), "Pier\tnorth");
+  EXPECT_TRUE(frame->GetTextView()->GetValue().Contains("title = \"Pier\\tnorth\";"));
+}
