@@ -43,6 +43,7 @@ class KVX_UTIL_API kvx_CUtilRyxField : public kvx_CUtilPtrBase {
   // Appending throws std::bad_alloc, and std::length_error past MaxStrBytes.
   void AppendStr(std::string_view value);
   void AppendStr(const kvx_CUtilStr& value) { AppendStr(value.GetView()); }
+  void AppendStr(const char* value) { AppendStr(std::string_view(value)); }
   void AppendInt(std::int64_t value);
   void AppendReal(double value);
   void Clear() noexcept;

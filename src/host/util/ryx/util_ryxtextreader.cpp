@@ -41,6 +41,9 @@ inline bool Is(const char* at, const char* end, unsigned char classes) noexcept 
   return at < end && (kClasses.of[static_cast<unsigned char>(*at)] & classes);
 }
 
+constexpr char32_t kByteCarrierFirst = 0x100080;
+constexpr char32_t kByteCarrierLast = 0x1000FF;
+
 const char kItemExpected[] = "an item (a string, a number, nan or inf)";
 const char kSyntaxText[] = "Syntax error: expected [1], found [2]";
 
@@ -106,9 +109,12 @@ int kvx_CUtilRyxTextReader::ColOf(const char* at) noexcept {
     if (*q < 0x80) {
       ++q;
     } else {
-      // A byte that starts no well-formed sequence is one character, as the text control
-      // shows it.
+      // Counted as the string bridge hands the text to the text control: a byte that starts
+      // no well-formed sequence is one character, and so is each byte of a character it
+      // carries byte by byte (U+100080 to U+1000FF).
       const std::size_t len = kvx_CUtilUtf8::SeqLen(q, textEnd);
+      const char32_t cp = len == 4 ? kvx_CUtilUtf8::DecodeSeq(q, len) : 0;
+      if (cp >= kByteCarrierFirst && cp <= kByteCarrierLast) counted += 3;
       q += len ? len : 1;
     }
     ++counted;

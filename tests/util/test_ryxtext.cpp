@@ -1,0 +1,324 @@
+// The chunk text form: what the writer writes, what the reader takes, and how it reports the
+// first error it meets.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "util/msg/util_msghandler.h"
+#include "util/ryx/util_ryxwork.h"
+#include "util/stream/util_textstreampos.h"
+
+namespace {
+std::string InfoItem(const kvx_CUtilMsg& msg, int index) {
+  kvx_CUtilStrBuf item;
+  kvx_CUtilMsg::GetInfoFrom(item, msg.GetInfo().GetChars(), index);
+  return std::string(item.GetView());
+}
+
+kvx_CUtilPtr<kvx_CUtilRyxChunk> ReadOk(const std::string& text) {
+  kvx_CUtilPtr<kvx_CUtilMsgHandler> handler(new kvx_CUtilMsgHandler);
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk =
+      kvx_CUtilRyxWork::ReadText(handler.Get(), kvx_CUtilStr("t.ryx"), text);
+  EXPECT_TRUE(handler->GetRecords().empty())
+      << text << "\n"
+      << handler->GetRecords()[0].msg.CalcStdText().GetChars();
+  EXPECT_TRUE(chunk) << text;
+  return chunk;
+}
+
+std::string TextOf(const kvx_CUtilRyxChunk* chunk) {
+  std::string out;
+  kvx_CUtilRyxWork::WriteText(out, chunk, false);
+  return out;
+}
+
+TEST(RyxText, WriterPutsOneEntryALineAndIndentsNesting) {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk(new kvx_CUtilRyxChunk);
+  kvx_CUtilRyxField* name = chunk->AddField(nullptr, {}, kvx_CUtilStr("name"));
+  name->AppendStr("crate \"big\"\n");
+  name->AppendInt(-12);
+  name->AppendReal(1.0);
+  chunk->AddField(nullptr, {}, kvx_CUtilStr("empty"));
+  kvx_CUtilRyxChunk* sub = chunk->AddChunk(nullptr, {}, kvx_CUtilStr("sub"));
+  sub->AddField(nullptr, {}, kvx_CUtilStr("x"))->AppendReal(0.1);
+  sub->AddChunk(nullptr, {}, kvx_CUtilStr("inner"))
+      ->AddField(nullptr, {}, kvx_CUtilStr("tab"))
+      ->AppendStr("\t\\");
+  sub->AddChunk(nullptr, {}, kvx_CUtilStr("none"));
+  EXPECT_EQ(TextOf(chunk.Get()),
+            "name = \"crate \\\"big\\\"\\n\", -12, 1.0;\n"
+            "empty = ;\n"
+            "sub {\n"
+            "  x = 0.1;\n"
+            "  inner {\n"
+            "    tab = \"\\t\\\\\";\n"
+            "  }\n"
+            "  none {}\n"
+            "}\n");
+}
+
+TEST(RyxText, NullAndEmptyChunksWriteTheEmptyText) {
+  EXPECT_EQ(TextOf(nullptr), "");
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> empty(new kvx_CUtilRyxChunk);
+  EXPECT_EQ(TextOf(empty.Get()), "");
+  EXPECT_EQ(kvx_CUtilRyxWork::CalcText(nullptr), "");
+}
+
+TEST(RyxText, EmptyTextsReadAsEmptyChunks) {
+  for (const char* text : {"", " \t\r\n", "// only a comment", "// a\n\n// b\n"}) {
+    kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = ReadOk(text);
+    ASSERT_TRUE(chunk);
+    EXPECT_EQ(chunk->GetCount(), 0) << text;
+  }
+}
+
+TEST(RyxText, RealsAreWrittenShortestAndAlwaysAsReals) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1.0, "1.0"},
+      {-0.0, "-0.0"},
+      {0.1, "0.1"},
+      {1e20, "1e+20"},
+      {123456789012345680.0, "123456789012345680.0"},
+      {5e-324, "5e-324"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+      {std::numeric_limits<double>::infinity(), "inf"},
+      {-std::numeric_limits<double>::infinity(), "-inf"},
+      {std::numeric_limits<double>::quiet_NaN(), "nan"},
+      {-std::numeric_limits<double>::quiet_NaN(), "nan"},
+  };
+  for (const Case& c : cases) {
+    kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk(new kvx_CUtilRyxChunk);
+    chunk->AddField(nullptr, {}, kvx_CUtilStr("r"))->AppendReal(c.value);
+    const std::string text = TextOf(chunk.Get());
+    EXPECT_EQ(text, std::string("r = ") + c.text + ";\n");
+    kvx_CUtilPtr<kvx_CUtilRyxChunk> back = ReadOk(text);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->GetField(0)->GetKind(0), kvx_UtilRyxItemReal) << text;
+    const double read = back->GetField(0)->GetReal(0);
+    if (std::isnan(c.value)) {
+      EXPECT_TRUE(std::isnan(read));
+    } else {
+      EXPECT_EQ(std::signbit(read), std::signbit(c.value)) << text;
+      EXPECT_EQ(read, c.value) << text;
+    }
+  }
+}
+
+// Texts in other forms than the writer's read as the chunk whose canonical text is given.
+struct CanonCase {
+  const char* text;
+  const char* canonical;
+};
+
+class RyxTextCanonical : public testing::TestWithParam<CanonCase> {};
+
+TEST_P(RyxTextCanonical, ReadsToTheCanonicalTextWhichReadsBackToItself) {
+  const CanonCase& c = GetParam();
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = ReadOk(c.text);
+  ASSERT_TRUE(chunk);
+  const std::string canonical = TextOf(chunk.Get());
+  EXPECT_EQ(canonical, c.canonical);
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> again = ReadOk(canonical);
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(again->IsEqual(*chunk));
+  EXPECT_EQ(TextOf(again.Get()), canonical);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, RyxTextCanonical,
+    testing::Values(
+        CanonCase{"a=1;b{c=;}", "a = 1;\nb {\n  c = ;\n}\n"},
+        CanonCase{"a=1;b{}", "a = 1;\nb {}\n"},
+        CanonCase{"  a   =   1 ,2,\n 3 ;", "a = 1, 2, 3;\n"},
+        CanonCase{"a = 1, // one\n  2; // two\n// end", "a = 1, 2;\n"},
+        CanonCase{"a = ;\r\nb = \"x\";\r\n", "a = ;\nb = \"x\";\n"},
+        CanonCase{"n = 0x1F, -0X10, +5, -0, 0;", "n = 31, -16, 5, 0, 0;\n"},
+        CanonCase{"r = 1.50, .5, 5., 1E3, +2.5e-1, -inf, +inf, inf, nan;",
+                  "r = 1.5, 0.5, 5.0, 1000.0, 0.25, -inf, inf, inf, nan;\n"},
+        CanonCase{"i = 9223372036854775807, -9223372036854775808, -0x8000000000000000;",
+                  "i = 9223372036854775807, -9223372036854775808, -9223372036854775808;\n"},
+        CanonCase{"s = \"\\x41\\x7f\\x00\\xC3\\xA9\", \"\xC3\xA9\", \"\t\";",
+                  "s = \"A\\x7F\\x00\xC3\xA9\", \"\xC3\xA9\", \"\\t\";\n"},
+        CanonCase{"x{y{z{}}}", "x {\n  y {\n    z {}\n  }\n}\n"},
+        CanonCase{"_a1 = 1; A_ = 2; a{ a = 3; }", "_a1 = 1;\nA_ = 2;\na {\n  a = 3;\n}\n"}));
+
+TEST(RyxText, EntriesKeepTheirPlacesAsNumbers) {
+  // Columns count characters: the tab counts one, and so do the two- and four-byte sequences
+  // and the byte that is not UTF-8.
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk =
+      ReadOk("a = 1;\n\tb = \"\xC3\xA9\xF0\x9F\x98\x80\xFF\"; c = 2;\n  sub {\n    d = ;\n  }\n");
+  ASSERT_TRUE(chunk);
+  ASSERT_EQ(chunk->GetCount(), 4);
+  EXPECT_EQ(chunk->CalcInfo(0), "t.ryx:1:1");
+  EXPECT_EQ(chunk->CalcInfo(1), "t.ryx:2:2");
+  EXPECT_EQ(chunk->GetLine(2), 2);
+  EXPECT_EQ(chunk->GetCol(2), 13);
+  EXPECT_EQ(chunk->CalcInfo(3), "t.ryx:3:3");
+  EXPECT_EQ(chunk->GetContext(3), "t.ryx");
+  EXPECT_EQ(chunk->GetChunk(3)->CalcInfo(0), "t.ryx:4:5");
+
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> noContext = kvx_CUtilRyxWork::ReadText(nullptr, {}, "\n  x = 1;");
+  ASSERT_TRUE(noContext);
+  EXPECT_EQ(noContext->CalcInfo(0), "2:3");
+}
+
+struct ErrorCase {
+  const char* name;
+  std::string text;
+  const char* key;  // of util/ryx/util_ryxwork.<key>
+  int line;
+  int col;
+};
+
+std::string Nested(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "c" + std::to_string(i) + " {\n";
+  return text + std::string(depth, '}');
+}
+
+class RyxTextError : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(RyxTextError, GivesNullAndOneErrorWithItsCodeAndPlace) {
+  const ErrorCase& c = GetParam();
+  for (const char* context : {"", "C:/data/scene.ryx"}) {
+    kvx_CUtilPtr<kvx_CUtilMsgHandler> handler(new kvx_CUtilMsgHandler);
+    kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk =
+        kvx_CUtilRyxWork::ReadText(handler.Get(), kvx_CUtilStr(context), c.text);
+    EXPECT_FALSE(chunk);
+    ASSERT_EQ(handler->GetRecords().size(), 1u);
+    const kvx_CUtilMsgHandler::Record& record = handler->GetRecords()[0];
+    EXPECT_EQ(record.severity, kvx_UtilSeverityError);
+    EXPECT_EQ(record.msg.GetCode().GetView(), std::string("util/ryx/util_ryxwork.") + c.key);
+    const std::string place = InfoItem(record.msg, 0);
+    const std::string expected =
+        kvx_CUtilTextStreamPos(c.line, c.col).CalcStd(kvx_CUtilStr(context)).GetChars();
+    EXPECT_EQ(place, expected) << record.msg.CalcStdText().GetChars();
+    kvx_CUtilTextStreamPos pos;
+    EXPECT_TRUE(kvx_CUtilTextStreamPos::ParseStd(pos, kvx_CUtilStr(place)));
+    // Every placeholder of the text is filled.
+    EXPECT_EQ(std::string(record.msg.CalcStdText().GetChars()).find("[1]"), std::string::npos);
+  }
+}
+
+TEST_P(RyxTextError, WithoutAHandlerThrowsTheError) {
+  const ErrorCase& c = GetParam();
+  try {
+    kvx_CUtilRyxWork::ReadText(nullptr, kvx_CUtilStr("f"), c.text);
+    ADD_FAILURE() << "no throw";
+  } catch (const kvx_CUtilMsg& msg) {
+    EXPECT_EQ(msg.GetCode().GetView(), std::string("util/ryx/util_ryxwork.") + c.key);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Syntax, RyxTextError,
+    testing::Values(
+        ErrorCase{"FirstLine", "a = ;;", "syntax", 1, 6},
+        ErrorCase{"LastLineAtEnd", "a = 1;\nb = 2;\nc = 3", "syntax", 3, 6},
+        ErrorCase{"AfterTabs", "a\t= 1;\n\tb\t=\t@;", "syntax", 2, 6},
+        ErrorCase{"AfterMultiByte", "s = \"\xC3\xA9\xF0\x9F\x98\x80\", @;", "syntax", 1, 11},
+        ErrorCase{"AfterInvalidUtf8", "s = \"\xFF\xE2\x82\xED\xA0\x80\", @;", "syntax", 1, 15},
+        // The string bridge carries these characters to the text control byte by byte.
+        ErrorCase{"AfterByteCarrier", "s = \"\xF4\x80\x82\x80\", @;", "syntax", 1, 13},
+        ErrorCase{"NonAsciiName", "a = 1;\n  \xC3\xA9 = 1;", "syntax", 2, 3},
+        ErrorCase{"AfterCrLf", "a = 1;\r\nb = @;", "syntax", 2, 5},
+        ErrorCase{"UnclosedChunkAtEnd", "x {\n  a = 1;\n", "syntax", 3, 1},
+        ErrorCase{"ItemMissingAtEnd", "a = ", "syntax", 1, 5},
+        ErrorCase{"NameWithoutAssign", "a", "syntax", 1, 2},
+        ErrorCase{"NameThenItem", "a 1;", "syntax", 1, 3},
+        ErrorCase{"AssignWithoutName", "= 1;", "syntax", 1, 1},
+        ErrorCase{"MissingSemicolon", "a = 1\nb = 2;", "syntax", 2, 1},
+        ErrorCase{"TrailingComma", "a = 1,;", "syntax", 1, 7},
+        ErrorCase{"StrayClose", "a = 1;\n}", "syntax", 2, 1},
+        ErrorCase{"NanWithSign", "a = -nan;", "syntax", 1, 5},
+        ErrorCase{"UnknownWord", "a = infinity;", "syntax", 1, 5},
+        ErrorCase{"WordItem", "a = yes;", "syntax", 1, 5},
+        ErrorCase{"SingleSlash", "a = 1; / b", "syntax", 1, 8},
+        ErrorCase{"ByteOrderMark",
+                  "\xEF\xBB\xBF"
+                  "a = 1;",
+                  "syntax", 1, 1},
+        ErrorCase{"NulByte", std::string("a = 1;\0", 7), "syntax", 1, 7}),
+    [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RyxTextError,
+    testing::Values(
+        ErrorCase{"Duplicate", "a = 1;\nb {}\na = 2;", "duplicate_name", 3, 1},
+        ErrorCase{"DuplicateNested", "c {\n  a = 1;\n  a {}\n}", "duplicate_name", 3, 3},
+        ErrorCase{"DuplicateInLargeChunk",
+                  [] {
+                    std::string text;
+                    for (int i = 0; i < 100; ++i) text += "e" + std::to_string(i) + " = 1;\n";
+                    return text + "e42 = 2;";
+                  }(),
+                  "duplicate_name", 101, 1},
+        ErrorCase{"TooDeep", Nested(kvx_CUtilRyxChunk::MaxDepth + 1), "too_deep", 65, 1},
+        ErrorCase{"IntTooLarge", "a = 9223372036854775808;", "int_out_of_range", 1, 5},
+        ErrorCase{"IntTooSmall", "a = -9223372036854775809;", "int_out_of_range", 1, 5},
+        ErrorCase{"HexTooLarge", "a = 1, 0x8000000000000000;", "int_out_of_range", 1, 8},
+        ErrorCase{"HugeInt", "a = 123456789012345678901234567890;", "int_out_of_range", 1, 5},
+        ErrorCase{"RealTooLarge", "a = 1e309;", "real_out_of_range", 1, 5},
+        ErrorCase{"RealTooSmall", "a = -1e309;", "real_out_of_range", 1, 5},
+        ErrorCase{"RealUnderflow", "a = 1e-400;", "real_out_of_range", 1, 5},
+        ErrorCase{"ExponentMissing", "a = 1e;", "bad_number", 1, 5},
+        ErrorCase{"ExponentSignOnly", "a = 1e+;", "bad_number", 1, 5},
+        ErrorCase{"TwoPoints", "a = 1.2.3;", "bad_number", 1, 5},
+        ErrorCase{"HexWithoutDigits", "a = 0x;", "bad_number", 1, 5},
+        ErrorCase{"DigitsThenLetters", "a = 12abc;", "bad_number", 1, 5},
+        ErrorCase{"SignOnly", "a = -;", "bad_number", 1, 5},
+        ErrorCase{"PointOnly", "a = .;", "bad_number", 1, 5},
+        ErrorCase{"DoubleSign", "a = --1;", "bad_number", 1, 5},
+        ErrorCase{"LeadingZero", "a = 007;", "bad_number", 1, 5}),
+    [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Strings, RyxTextError,
+    testing::Values(
+        ErrorCase{"UnknownEscape", "a = \"ab\\q\";", "bad_escape", 1, 8},
+        ErrorCase{"HexEscapeBadDigit", "a = \"\\x4g\";", "bad_escape", 1, 6},
+        ErrorCase{"HexEscapeShort", "a = \"\\x4\";", "bad_escape", 1, 6},
+        ErrorCase{"EscapeAfterMultiByte", "\t a = \"\xC3\xA9\\u00e9\";", "bad_escape", 1, 9},
+        ErrorCase{"BackslashAtEnd", "a = \"\\", "unterminated_string", 1, 5},
+        ErrorCase{"UnterminatedAtEnd", "a = 1;\nb = \"abc", "unterminated_string", 2, 5},
+        ErrorCase{"UnterminatedLine", "a = \"abc;\nb = \"x\";", "unterminated_string", 1, 5},
+        ErrorCase{"EscapedQuoteAtEnd", "a = \"abc\\\";", "unterminated_string", 1, 5}),
+    [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+TEST(RyxText, NestingUpToTheLimitReads) {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = ReadOk(Nested(kvx_CUtilRyxChunk::MaxDepth));
+  ASSERT_TRUE(chunk);
+  EXPECT_EQ(chunk->CalcHeight(), kvx_CUtilRyxChunk::MaxDepth);
+}
+
+TEST(RyxText, DuplicateReportNamesTheFirstEntry) {
+  kvx_CUtilPtr<kvx_CUtilMsgHandler> handler(new kvx_CUtilMsgHandler);
+  EXPECT_FALSE(
+      kvx_CUtilRyxWork::ReadText(handler.Get(), kvx_CUtilStr("f"), "a = 1;\n b = 2; a = 3;"));
+  ASSERT_EQ(handler->GetRecords().size(), 1u);
+  const kvx_CUtilMsg& msg = handler->GetRecords()[0].msg;
+  EXPECT_EQ(InfoItem(msg, 0), "f:2:9");
+  EXPECT_EQ(msg.CalcStdText(), "The chunk already has an entry named \"a\", at f:1:1");
+}
+
+TEST(RyxText, ErrorsTellWhatWasFound) {
+  kvx_CUtilPtr<kvx_CUtilMsgHandler> handler(new kvx_CUtilMsgHandler);
+  EXPECT_FALSE(kvx_CUtilRyxWork::ReadText(handler.Get(), {}, "a = 1 }"));
+  EXPECT_FALSE(kvx_CUtilRyxWork::ReadText(handler.Get(), {}, "x { a = 1;"));
+  EXPECT_FALSE(kvx_CUtilRyxWork::ReadText(handler.Get(), {}, "a = \"\\q\";"));
+  ASSERT_EQ(handler->GetRecords().size(), 3u);
+  EXPECT_EQ(handler->GetRecords()[0].msg.CalcStdText(),
+            "Syntax error: expected ',' or ';' after an item, found \"}\"");
+  EXPECT_EQ(handler->GetRecords()[1].msg.CalcStdText(),
+            "Syntax error: the chunk \"x\" begun at 1:1 has no '}' before the end of the text");
+  EXPECT_EQ(std::string(handler->GetRecords()[2].msg.CalcStdText().GetChars())
+                .rfind("Bad escape in a string: '\\' followed by \"q\"", 0),
+            0u);
+}
+}  // namespace
