@@ -1,6 +1,8 @@
 #include "util/image/util_bitmap.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
 
 namespace {
 // Both sides are at most INT_MAX, so the product of two 32-bit values fits in 64 bits; only the
@@ -15,6 +17,8 @@ std::size_t BlockSize(int width, int height) {
 kvx_CUtilBitmap::kvx_CUtilBitmap(int width, int height)
     : width(std::max(width, 0)),
       height(std::max(height, 0)),
-      pixels(BlockSize(this->width, this->height)) {}
+      pixels(BlockSize(this->width, this->height)) {
+  pixels.AdviseFullUse();
+}
 
 kvx_CUtilBitmap::~kvx_CUtilBitmap() = default;

@@ -33,6 +33,11 @@ class KVX_UTIL_API kvx_CUtilRawBlock {
   }
   std::size_t GetSize() const noexcept { return size; }
 
+  // For a large block about to be written from end to end: asks the system to back it with
+  // large pages where it can, which makes the first touch of a fresh block several times
+  // cheaper than page by page. Only a hint; the block stays as it is.
+  void AdviseFullUse() const noexcept;
+
  private:
   void* block = nullptr;
   std::size_t size = 0;
