@@ -298,8 +298,9 @@ TEST_F(ResUtilTest, ImagesKeepTheirContentWhenNothingIsSplit) {
 }
 
 // The smallest bitmap whose RGB image passes the int byte counts of wxImage (65535 x 10923 x 3
-// bytes): the reader makes a 2.9 GB bitmap from an 11 MB run-length file, and the split
-// refuses it before it allocates anything.
+// bytes): the reader makes a 2.9 GB bitmap from an 11 MB run-length file (it reports whenever
+// it makes none, so no record means it made one), and the split refuses it before it
+// allocates anything.
 TEST_F(ResUtilTest, BitmapTooLargeForTheToolkitLeavesTheImages) {
   const std::uint64_t pixels = 65535ull * 10923ull;
   std::string bytes = TgaHeader(11, 65535, 10923, 8, true);
