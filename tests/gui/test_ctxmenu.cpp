@@ -5,6 +5,7 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -83,6 +84,32 @@ std::vector<kvx_CTestEnvCall> LabelCalls(const std::vector<int>& ids) {
 
 using AppendFunc = void (*)(kvx_CGuiInterfEnv*, wxMenu*);
 
+// GDK holds a closed popup's pointer and keyboard grab until the X server has confirmed its
+// end, and no event says when: a popup opened before that cannot grab, so GTK closes it at
+// once (PopupMenu still returns true). A tool always returns to its event loop between two
+// right-clicks; a test waits, bounded, for the grab to end. The GDK calls are taken from the
+// loaded library, as the popup helpers do.
+bool WaitForPopupGrabEnd() {
+  using Getter = void* (*)(void*);
+  const auto display =
+      reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+  const auto seatOf = reinterpret_cast<Getter>(dlsym(RTLD_DEFAULT, "gdk_display_get_default_seat"));
+  const auto pointerOf = reinterpret_cast<Getter>(dlsym(RTLD_DEFAULT, "gdk_seat_get_pointer"));
+  const auto keyboardOf = reinterpret_cast<Getter>(dlsym(RTLD_DEFAULT, "gdk_seat_get_keyboard"));
+  const auto isGrabbed =
+      reinterpret_cast<int (*)(void*, void*)>(dlsym(RTLD_DEFAULT, "gdk_display_device_is_grabbed"));
+  if (!display || !seatOf || !pointerOf || !keyboardOf || !isGrabbed) {
+    ADD_FAILURE() << "GDK grab functions not found";
+    return false;
+  }
+  void* const shown = display();
+  void* const seat = seatOf(shown);
+  void* const pointer = pointerOf(seat);
+  void* const keyboard = keyboardOf(seat);
+  return kvx_TestPumpUntil(
+      [&] { return !isGrabbed(shown, pointer) && !isGrabbed(shown, keyboard); });
+}
+
 // A tool's menu class with a table of its own, chained to the library's.
 class ToolCtxMenu : public kvx_CGuiUtilCtxMenu {
  public:
@@ -131,9 +158,7 @@ class CtxMenuPopupTest : public ::testing::Test {
   int PopupAndDo(kvx_CGuiUtilCtxMenu& menu, Way way, int id = 0) {
     kvx_CTestPopupDriver driver(&menu, way, id);
     const int result = menu.Popup(panel, wxPoint(20, 20));
-    // GTK finishes closing a popup in the event loop: a popup opened before that closes again
-    // at once. A tool returns to its event loop between two right-clicks anyway.
-    kvx_TestPumpPending();
+    EXPECT_TRUE(WaitForPopupGrabEnd());
     EXPECT_TRUE(driver.HasActed());
     EXPECT_FALSE(driver.WasForcedClosed());
     return result;
