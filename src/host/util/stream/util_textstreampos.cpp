@@ -39,13 +39,13 @@ kvx_CUtilStr kvx_CUtilTextStreamPos::CalcStd(const kvx_CUtilStr& context) const 
 
 void kvx_CUtilTextStreamPos::AppendStd(std::string& out, std::string_view context, int line,
                                        int col) {
-  char digits[2 * 12 + 2];
-  char* p = digits;
-  if (!context.empty()) *p++ = ':';
-  p = std::to_chars(p, digits + sizeof digits, line).ptr;
-  *p++ = ':';
-  p = std::to_chars(p, digits + sizeof digits, col).ptr;
-  out.reserve(out.size() + context.size() + (p - digits));
-  out.append(context);
-  out.append(digits, p - digits);
+  char digits[12];
+  out.reserve(out.size() + context.size() + 2 * sizeof digits);
+  if (!context.empty()) {
+    out.append(context);
+    out.push_back(':');
+  }
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, line).ptr);
+  out.push_back(':');
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, col).ptr);
 }
