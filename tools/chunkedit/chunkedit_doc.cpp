@@ -61,7 +61,8 @@ bool SyncFile(const std::string& path) {
 }  // namespace
 
 kvx_CChunkEditDoc::kvx_CChunkEditDoc()
-    : chunk(new kvx_CUtilRyxChunk()), clipboard(new kvx_CUtilRyxChunk()),
+    : chunk(new kvx_CUtilRyxChunk()),
+      clipboard(new kvx_CUtilRyxChunk()),
       format(kvx_UtilFormatUtf8) {}
 
 bool kvx_CChunkEditDoc::Open(const kvx_CUtilStr& newPath, std::string& error) {
@@ -124,8 +125,8 @@ void kvx_CChunkEditDoc::SetChunk(kvx_CUtilRyxChunk* newChunk) {
 
 int kvx_CChunkEditDoc::Copy(int index, bool add) {
   if (index < 0 || index >= chunk->GetCount()) return -1;
-  kvx_CUtilPtr<kvx_CUtilRyxChunk> copied(add ? clipboard->CalcCopy()
-                                             : kvx_CUtilPtr<kvx_CUtilRyxChunk>(new kvx_CUtilRyxChunk()));
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> copied(
+      add ? clipboard->CalcCopy() : kvx_CUtilPtr<kvx_CUtilRyxChunk>(new kvx_CUtilRyxChunk()));
   const kvx_CUtilStr name = chunk->GetName(index);
   // A name the clipboard holds already is replaced: the newest copy wins.
   const int existing = copied->FindIndex(name.GetView());
@@ -177,7 +178,9 @@ bool kvx_CChunkEditDoc::Rename(int index, const kvx_CUtilStr& name, std::string&
   return true;
 }
 
-void kvx_CChunkEditDoc::ClearClipboard() { clipboard = new kvx_CUtilRyxChunk(); }
+void kvx_CChunkEditDoc::ClearClipboard() {
+  clipboard = new kvx_CUtilRyxChunk();
+}
 
 kvx_CUtilStr kvx_CChunkEditDoc::UniqueName(const kvx_CUtilStr& wanted) const {
   if (chunk->FindIndex(wanted.GetView()) < 0) return wanted;

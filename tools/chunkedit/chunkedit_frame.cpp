@@ -33,8 +33,12 @@ namespace {
 const char kHelpContext[] = "chunkedit";
 const char kFileTypes[] = "Chunk files (*.ryx)|*.ryx|All files|*";
 
-wxString WxOf(const kvx_CUtilStr& text) { return kvx_GuiInterfWxStrOfEngStr(text); }
-kvx_CUtilStr EngOf(const wxString& text) { return kvx_GuiInterfEngStrOfWxStr(text); }
+wxString WxOf(const kvx_CUtilStr& text) {
+  return kvx_GuiInterfWxStrOfEngStr(text);
+}
+kvx_CUtilStr EngOf(const wxString& text) {
+  return kvx_GuiInterfEngStrOfWxStr(text);
+}
 
 // The folder part of a path, "." for a bare name.
 kvx_CUtilStr FolderOf(const kvx_CUtilStr& path) {
@@ -83,7 +87,8 @@ void kvx_CChunkEditFrame::TextNotif::NotifTextChanged() {
 
 kvx_CChunkEditFrame::kvx_CChunkEditFrame(kvx_CGuiInterfEnvStd* env)
     : wxFrame(nullptr, wxID_ANY, "Chunk editor", wxDefaultPosition, wxSize(1100, 720)),
-      env(env), textNotif(*this) {
+      env(env),
+      textNotif(*this) {
   BuildMenus();
   BuildLayout();
   CreateStatusBar();
@@ -93,7 +98,9 @@ kvx_CChunkEditFrame::kvx_CChunkEditFrame(kvx_CGuiInterfEnvStd* env)
   Refresh(-1);
 }
 
-kvx_CChunkEditFrame::~kvx_CChunkEditFrame() { env->SetHelpFunc({}); }
+kvx_CChunkEditFrame::~kvx_CChunkEditFrame() {
+  env->SetHelpFunc({});
+}
 
 void kvx_CChunkEditFrame::BuildMenus() {
   auto* file = new wxMenu();
@@ -205,8 +212,10 @@ void kvx_CChunkEditFrame::RunListCommand(int cmdId) {
   const int below = selected < 0 ? chunk->GetCount() : selected + 1;
   int next = -1;
   switch (cmdId) {
-    case CmdIdEdit: return EditValue();
-    case CmdIdRename: return RenameSelected();
+    case CmdIdEdit:
+      return EditValue();
+    case CmdIdRename:
+      return RenameSelected();
     case CmdIdCopy:
     case CmdIdCopyAdd:
       doc.Copy(selected, cmdId == CmdIdCopyAdd);
@@ -216,14 +225,29 @@ void kvx_CChunkEditFrame::RunListCommand(int cmdId) {
       doc.ClearClipboard();
       SetStatusText("Clipboard cleared");
       return;
-    case CmdIdCut: next = doc.Cut(selected, false); break;
-    case CmdIdCutAdd: next = doc.Cut(selected, true); break;
-    case CmdIdPasteAbove: next = doc.Paste(above); break;
-    case CmdIdPasteBelow: next = doc.Paste(below); break;
-    case CmdIdNewAbove: next = doc.New(above); break;
-    case CmdIdNewBelow: next = doc.New(below); break;
-    case CmdIdDelete: next = doc.Delete(selected); break;
-    default: return;
+    case CmdIdCut:
+      next = doc.Cut(selected, false);
+      break;
+    case CmdIdCutAdd:
+      next = doc.Cut(selected, true);
+      break;
+    case CmdIdPasteAbove:
+      next = doc.Paste(above);
+      break;
+    case CmdIdPasteBelow:
+      next = doc.Paste(below);
+      break;
+    case CmdIdNewAbove:
+      next = doc.New(above);
+      break;
+    case CmdIdNewBelow:
+      next = doc.New(below);
+      break;
+    case CmdIdDelete:
+      next = doc.Delete(selected);
+      break;
+    default:
+      return;
   }
   if (next >= 0 || chunk->GetCount() == 0) Refresh(next);
 }
@@ -298,9 +322,9 @@ void kvx_CChunkEditFrame::UpdateTitle() {
 void kvx_CChunkEditFrame::UpdatePreview() {
   const int selected = list->GetSelection();
   kvx_CUtilRyxChunk* chunk = doc.GetChunk();
-  preview->ShowTexture(HasStrAt(chunk, selected)
-                           ? kvx_CGuiUtilRyxData::GetStr(nullptr, {}, chunk, chunk->GetName(selected))
-                           : kvx_CUtilStr());
+  preview->ShowTexture(HasStrAt(chunk, selected) ? kvx_CGuiUtilRyxData::GetStr(
+                                                       nullptr, {}, chunk, chunk->GetName(selected))
+                                                 : kvx_CUtilStr());
 }
 
 void kvx_CChunkEditFrame::ShowError(const std::string& text) {
@@ -326,19 +350,30 @@ void kvx_CChunkEditFrame::OnMenu(wxCommandEvent& event) {
       if (dialog.ShowModal() == wxID_OK) OpenFile(EngOf(dialog.GetPath()));
       return;
     }
-    case wxID_SAVE: Save(); return;
+    case wxID_SAVE:
+      Save();
+      return;
     case wxID_SAVEAS: {
-      wxFileDialog dialog(this, "Save chunk as", "", WxOf(kvx_CUtilFilesystem::GetName(doc.GetPath())),
-                          kFileTypes, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+      wxFileDialog dialog(this, "Save chunk as", "",
+                          WxOf(kvx_CUtilFilesystem::GetName(doc.GetPath())), kFileTypes,
+                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
       if (dialog.ShowModal() == wxID_OK) SaveAs(EngOf(dialog.GetPath()));
       return;
     }
-    case wxID_EXIT: Close(); return;
-    case wxID_HELP: env->ShowHelp(kHelpContext, "overview"); return;
-    case IdChooseValue: ChooseValue(); return;
+    case wxID_EXIT:
+      Close();
+      return;
+    case wxID_HELP:
+      env->ShowHelp(kHelpContext, "overview");
+      return;
+    case IdChooseValue:
+      ChooseValue();
+      return;
     default:
-      if (id >= CmdIdEdit && id <= CmdIdRename) RunListCommand(id);
-      else event.Skip();
+      if (id >= CmdIdEdit && id <= CmdIdRename)
+        RunListCommand(id);
+      else
+        event.Skip();
   }
 }
 
@@ -370,7 +405,9 @@ int kvx_CChunkEditFrame::PopupContextMenu(kvx_CGuiUtilCtxMenu& menu, const wxPoi
   return menu.Popup(list, pos);
 }
 
-void kvx_CChunkEditFrame::OnListSelect(wxCommandEvent&) { UpdatePreview(); }
+void kvx_CChunkEditFrame::OnListSelect(wxCommandEvent&) {
+  UpdatePreview();
+}
 
 void kvx_CChunkEditFrame::OnClose(wxCloseEvent& event) {
   if (doc.IsDirty() && event.CanVeto()) {

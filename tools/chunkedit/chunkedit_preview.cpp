@@ -31,8 +31,8 @@ wxImage AlphaOf(const wxImage& image) {
 
 wxBitmap Fitted(const wxImage& image) {
   if (!image.IsOk()) return wxBitmap(kViewSize, kViewSize);
-  const double scale = std::min(double(kViewSize) / image.GetWidth(),
-                                double(kViewSize) / image.GetHeight());
+  const double scale =
+      std::min(double(kViewSize) / image.GetWidth(), double(kViewSize) / image.GetHeight());
   const int width = std::max(1, int(image.GetWidth() * scale));
   const int height = std::max(1, int(image.GetHeight() * scale));
   return wxBitmap(image.Scale(width, height, wxIMAGE_QUALITY_NEAREST));
@@ -73,12 +73,14 @@ void kvx_CChunkEditPreview::ShowTexture(const kvx_CUtilStr& resName) {
     for (const kvx_CUtilMsgHandler::Record& record : handler->GetRecords()) {
       status = kvx_GuiInterfWxStrOfEngStr(record.msg.CalcStdText());
     }
-    if (!color.IsOk() && status.empty()) status = "Not found: " + kvx_GuiInterfWxStrOfEngStr(resName);
+    if (!color.IsOk() && status.empty())
+      status = "Not found: " + kvx_GuiInterfWxStrOfEngStr(resName);
   }
   hasImage = color.IsOk();
   Present(color, alpha);
-  label->SetLabel(hasImage ? kvx_GuiInterfWxStrOfEngStr(resName) + wxString::Format(
-                                 "\n%d x %d, colour and alpha", color.GetWidth(), color.GetHeight())
+  label->SetLabel(hasImage ? kvx_GuiInterfWxStrOfEngStr(resName) +
+                                 wxString::Format("\n%d x %d, colour and alpha", color.GetWidth(),
+                                                  color.GetHeight())
                            : status);
   Layout();
 }

@@ -64,11 +64,9 @@ kvx_CUtilPtr<Chunk> Materials() {
   Str(*root, "logo", "textures/logo.png");
   Str(*root, "shader_default", "lit_opaque");
   AddMaterial(*root, "brick", "lit_opaque", "textures/brick.tga", {0.8, 0.35, 0.25, 1.0}, 0.85);
-  AddMaterial(*root, "glass", "lit_transparent", "textures/glass.tga", {0.9, 0.95, 1.0, 0.3},
-              0.05);
+  AddMaterial(*root, "glass", "lit_transparent", "textures/glass.tga", {0.9, 0.95, 1.0, 0.3}, 0.05);
   AddMaterial(*root, "chrome", "lit_metal", "textures/brick.tga", {0.95, 0.95, 0.97, 1.0}, 0.1);
-  AddMaterial(*root, "cafe_sign", "unlit", "textures/logo.png", {1.0, 0.8, 0.1, 1.0},
-              0.5);
+  AddMaterial(*root, "cafe_sign", "unlit", "textures/logo.png", {1.0, 0.8, 0.1, 1.0}, 0.5);
   return root;
 }
 
@@ -142,8 +140,8 @@ bool WriteTga(const std::string& path, const kvx_CUtilBitmap& bitmap, int type, 
   kvx_CUtilTgaWork::WriteFormat format;
   format.imageType = type;
   format.bitsPerPixel = bits;
-  return stream && kvx_CUtilTgaWork::Write(handler.Get(), kvx_CUtilStr(path), stream.Get(), bitmap,
-                                           format);
+  return stream &&
+         kvx_CUtilTgaWork::Write(handler.Get(), kvx_CUtilStr(path), stream.Get(), bitmap, format);
 }
 
 bool WritePng(const std::string& path, int size) {

@@ -11,8 +11,8 @@
 #include <wx/uiaction.h>
 
 #include <csignal>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -171,7 +171,8 @@ TEST_F(ChunkEditTest, KeysTypedIntoTheTextEditTheTextNotTheList) {
   simulator.Char(WXK_DELETE);
   simulator.Char('V', wxMOD_SHIFT);
   ASSERT_TRUE(kvx_TestPumpUntil([&] { return frame->GetTextView()->GetValue() != before; }));
-  ASSERT_TRUE(kvx_TestPumpUntil([&] { return frame->GetTextView()->GetValue().StartsWith("Vitle"); }));
+  ASSERT_TRUE(
+      kvx_TestPumpUntil([&] { return frame->GetTextView()->GetValue().StartsWith("Vitle"); }));
   EXPECT_EQ(DocNames().size(), 5u);
   EXPECT_EQ(frame->GetDoc().GetClipboardCount(), 0);
   EXPECT_TRUE(TitleDirty());
@@ -183,8 +184,7 @@ TEST_F(ChunkEditTest, ASyntaxErrorAtSaveWritesNothingWhateverTheAnswer) {
   for (const int answer : {wxID_NO, wxID_YES}) {
     long caretLine = -1;
     bool saved = true;
-    wxTEST_DIALOG(saved = frame->Save(),
-                  ExpectDialogTitled("Syntax error", [&](wxDialog*) {
+    wxTEST_DIALOG(saved = frame->Save(), ExpectDialogTitled("Syntax error", [&](wxDialog*) {
                     long col = 0;
                     frame->GetTextView()->PositionToXY(frame->GetTextView()->GetInsertionPoint(),
                                                        &col, &caretLine);
