@@ -23,6 +23,8 @@ class KVX_UTIL_API kvx_CUtilBlockWriter {
     return block.Get() + used;
   }
   void Commit(std::size_t size) noexcept { used += size; }
+  // The bytes free at the place Reserve gave, for encoders that fill as much as fits.
+  std::size_t GetRoom() const noexcept { return BlockSize - used; }
   void Put(unsigned char byte) { *Reserve(1) = byte, ++used; }
   // Large pieces go straight to the stream.
   void PutBytes(const void* bytes, std::size_t size) {

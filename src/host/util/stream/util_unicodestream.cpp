@@ -192,33 +192,41 @@ bool WriteAscii(kvx_CUtilStream* stream, std::string_view text, kvx_CUtilMsgHand
 }
 
 template <bool bigEndian>
-void PutUnit(kvx_CUtilBlockWriter& out, char32_t unit) {
-  unsigned char* place = out.Reserve(2);
+unsigned char* PutUnit(unsigned char* place, char32_t unit) noexcept {
   place[bigEndian ? 0 : 1] = static_cast<unsigned char>(unit >> 8);
   place[bigEndian ? 1 : 0] = static_cast<unsigned char>(unit);
-  out.Commit(2);
+  return place + 2;
 }
 
 template <bool bigEndian>
 bool WriteUtf16(kvx_CUtilStream* stream, std::string_view text) {
+  constexpr std::size_t kMaxCharBytes = 4;  // a surrogate pair
   kvx_CUtilBlockWriter out(stream);
-  PutUnit<bigEndian>(out, 0xFEFF);
   auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const unsigned char* const end = p + text.size();
+  PutUnit<bigEndian>(out.Reserve(2), 0xFEFF);
+  out.Commit(2);
   while (p < end) {
-    if (*p < 0x80) {
-      PutUnit<bigEndian>(out, *p++);
-      continue;
+    // Fills what the block has room for, checking the room once per character.
+    unsigned char* const start = out.Reserve(kMaxCharBytes);
+    unsigned char* const last = start + out.GetRoom() - kMaxCharBytes;
+    unsigned char* place = start;
+    while (p < end && place <= last) {
+      if (*p < 0x80) {
+        place = PutUnit<bigEndian>(place, *p++);
+        continue;
+      }
+      const std::size_t len = kvx_CUtilUtf8::SeqLen(p, end);
+      const char32_t cp = len ? kvx_CUtilUtf8::DecodeSeq(p, len) : kReplacement;
+      p += len ? len : 1;
+      if (cp < 0x10000) {
+        place = PutUnit<bigEndian>(place, cp);
+      } else {
+        place = PutUnit<bigEndian>(place, 0xD800 + ((cp - 0x10000) >> 10));
+        place = PutUnit<bigEndian>(place, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+      }
     }
-    const std::size_t len = kvx_CUtilUtf8::SeqLen(p, end);
-    const char32_t cp = len ? kvx_CUtilUtf8::DecodeSeq(p, len) : kReplacement;
-    p += len ? len : 1;
-    if (cp < 0x10000) {
-      PutUnit<bigEndian>(out, cp);
-    } else {
-      PutUnit<bigEndian>(out, 0xD800 + ((cp - 0x10000) >> 10));
-      PutUnit<bigEndian>(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
-    }
+    out.Commit(static_cast<std::size_t>(place - start));
   }
   return out.Flush();
 }
