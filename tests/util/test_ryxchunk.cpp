@@ -1,0 +1,428 @@
+// Chunks and fields: reading and building entries, the checks that keep a chunk writable as
+// text, editing, copies, equality, and memory through the hooks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "support/alloc_failure.h"
+#include "support/alloc_hooks.h"
+#include "util/cont/util_array.h"
+#include "util/msg/util_msghandler.h"
+#include "util/ryx/util_ryxchunk.h"
+#include "util/ryx/util_ryxwork.h"
+
+namespace {
+kvx_CUtilStr Str(std::string_view text) {
+  return kvx_CUtilStr(text);
+}
+
+struct Reports {
+  kvx_CUtilPtr<kvx_CUtilMsgHandler> handler{new kvx_CUtilMsgHandler};
+  kvx_CUtilMsgHandler* Get() const { return handler.Get(); }
+  std::size_t Count() const { return handler->GetRecords().size(); }
+  // The code of the one report there is.
+  std::string OnlyCode(int severity = kvx_UtilSeverityError) const {
+    if (Count() != 1) return "reports: " + std::to_string(Count());
+    const kvx_CUtilMsgHandler::Record& record = handler->GetRecords()[0];
+    if (record.severity != severity) return "severity " + std::to_string(record.severity);
+    return std::string(record.msg.GetCode().GetView());
+  }
+};
+
+kvx_CUtilPtr<kvx_CUtilRyxChunk> Read(const char* text) {
+  return kvx_CUtilRyxWork::ReadText(nullptr, Str("t"), text);
+}
+
+std::string TextOf(const kvx_CUtilRyxChunk* chunk) {
+  return std::string(kvx_CUtilRyxWork::CalcText(chunk).GetView());
+}
+
+TEST(RyxField, HoldsItemsOfEachKindInOrder) {
+  kvx_CUtilPtr<kvx_CUtilRyxField> field(new kvx_CUtilRyxField);
+  field->AppendStr(std::string_view("a\0b", 3));
+  field->AppendInt(std::numeric_limits<std::int64_t>::min());
+  field->AppendReal(-0.5);
+  field->AppendStr("");
+  ASSERT_EQ(field->GetCount(), 4);
+  EXPECT_EQ(field->GetKind(0), kvx_UtilRyxItemStr);
+  EXPECT_EQ(field->GetStrView(0), std::string_view("a\0b", 3));
+  EXPECT_EQ(field->GetStr(0).GetLen(), 3u);
+  EXPECT_EQ(field->GetInt(1), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(field->GetReal(2), -0.5);
+  EXPECT_EQ(field->GetStrView(3), "");
+  EXPECT_FALSE(field->IsSingleStr());
+}
+
+TEST(RyxField, WrongKindAndIndexThrow) {
+  kvx_CUtilPtr<kvx_CUtilRyxField> field(new kvx_CUtilRyxField);
+  field->AppendInt(1);
+  EXPECT_THROW(field->GetStrView(0), kvx_CUtilMsg);
+  EXPECT_THROW(field->GetReal(0), kvx_CUtilMsg);
+  EXPECT_THROW(field->GetKind(1), kvx_CUtilArrayOutOfRange);
+  EXPECT_THROW(field->GetInt(-1), kvx_CUtilArrayOutOfRange);
+  try {
+    field->GetStr(0);
+  } catch (const kvx_CUtilMsg& msg) {
+    EXPECT_EQ(msg.GetCode(), "util/ryx/util_ryxfield.wrong_kind");
+  }
+}
+
+TEST(RyxField, GrowsKeepingEveryStringAlsoWhenAppendingItsOwnItems) {
+  kvx_CUtilPtr<kvx_CUtilRyxField> field(new kvx_CUtilRyxField);
+  std::vector<std::string> expected{"seed"};
+  field->AppendStr("seed");
+  for (int i = 0; i < 100; ++i) {
+    // A view of the field's own bytes, taken while the block grows under it.
+    const int from = static_cast<int>(expected.size()) - 1;
+    expected.push_back(expected[from]);
+    field->AppendStr(field->GetStrView(from));
+    expected.push_back(std::string(i, 'x') + "y");
+    field->AppendStr(expected.back());
+  }
+  ASSERT_EQ(field->GetCount(), static_cast<int>(expected.size()));
+  for (int i = 0; i < field->GetCount(); ++i) EXPECT_EQ(field->GetStrView(i), expected[i]) << i;
+}
+
+TEST(RyxField, SetSingleStrReplacesEverything) {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = Read("f = \"one\", 2, 3.0;");
+  kvx_CUtilRyxField* field = chunk->GetField(0);
+  field->SetSingleStr("new");
+  EXPECT_TRUE(field->IsSingleStr());
+  EXPECT_EQ(field->GetStrView(0), "new");
+  // Its own value, and longer and shorter ones, in a block of its own now.
+  field->SetSingleStr(field->GetStrView(0));
+  EXPECT_EQ(field->GetStrView(0), "new");
+  field->SetSingleStr(std::string(1000, 'x'));
+  EXPECT_EQ(field->GetStrView(0).size(), 1000u);
+  field->SetSingleStr(field->GetStrView(0).substr(990));
+  EXPECT_EQ(field->GetStrView(0), "xxxxxxxxxx");
+  field->Clear();
+  EXPECT_EQ(field->GetCount(), 0);
+}
+
+TEST(RyxField, EqualityComparesKindsAndValuesRealsByBits) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  auto make = [](auto fill) {
+    kvx_CUtilPtr<kvx_CUtilRyxField> field(new kvx_CUtilRyxField);
+    fill(*field);
+    return field;
+  };
+  auto base = make([](kvx_CUtilRyxField& f) { f.AppendStr("a"), f.AppendInt(1); });
+  EXPECT_TRUE(base->IsEqual(*make([](kvx_CUtilRyxField& f) { f.AppendStr("a"), f.AppendInt(1); })));
+  EXPECT_FALSE(
+      base->IsEqual(*make([](kvx_CUtilRyxField& f) { f.AppendStr("a"), f.AppendReal(1); })));
+  EXPECT_FALSE(
+      base->IsEqual(*make([](kvx_CUtilRyxField& f) { f.AppendStr("b"), f.AppendInt(1); })));
+  EXPECT_FALSE(
+      base->IsEqual(*make([](kvx_CUtilRyxField& f) { f.AppendInt(1), f.AppendStr("a"); })));
+  EXPECT_FALSE(base->IsEqual(*make([](kvx_CUtilRyxField& f) { f.AppendStr("a"); })));
+  auto withNan = make([nan](kvx_CUtilRyxField& f) { f.AppendReal(nan); });
+  EXPECT_TRUE(withNan->IsEqual(*make([nan](kvx_CUtilRyxField& f) { f.AppendReal(-nan); })));
+  EXPECT_FALSE(make([](kvx_CUtilRyxField& f) {
+                 f.AppendReal(0.0);
+               })->IsEqual(*make([](kvx_CUtilRyxField& f) { f.AppendReal(-0.0); })));
+  auto copy = base->CalcCopy();
+  EXPECT_TRUE(copy->IsEqual(*base));
+  copy->AppendInt(2);
+  EXPECT_EQ(base->GetCount(), 2);
+}
+
+TEST(RyxChunk, EntriesInOrderWithKindsAndLookups) {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk(new kvx_CUtilRyxChunk);
+  kvx_CUtilRyxField* field = chunk->AddField(nullptr, {}, Str("f"));
+  kvx_CUtilRyxChunk* sub = chunk->AddChunk(nullptr, {}, Str("sub"));
+  ASSERT_TRUE(field && sub);
+  ASSERT_EQ(chunk->GetCount(), 2);
+  EXPECT_EQ(chunk->GetName(0), "f");
+  EXPECT_FALSE(chunk->IsChunk(0));
+  EXPECT_TRUE(chunk->IsChunk(1));
+  EXPECT_EQ(chunk->GetField(0), field);
+  EXPECT_EQ(chunk->GetChunk(0), nullptr);
+  EXPECT_EQ(chunk->GetChunk(1), sub);
+  EXPECT_EQ(chunk->GetField(1), nullptr);
+  EXPECT_EQ(chunk->FindIndex("sub"), 1);
+  EXPECT_EQ(chunk->FindIndex("none"), -1);
+  EXPECT_EQ(chunk->FindField("f"), field);
+  EXPECT_EQ(chunk->FindField("sub"), nullptr);
+  EXPECT_EQ(chunk->FindChunk("sub"), sub);
+  EXPECT_EQ(sub->GetParent(), chunk.Get());
+  EXPECT_EQ(sub->CalcDepth(), 1);
+  EXPECT_EQ(chunk->CalcHeight(), 1);
+  // Made through the interface: no place.
+  EXPECT_EQ(chunk->CalcInfo(0), "");
+  EXPECT_EQ(chunk->GetLine(1), 0);
+  EXPECT_THROW(chunk->GetName(2), kvx_CUtilArrayOutOfRange);
+  EXPECT_THROW(chunk->IsChunk(-1), kvx_CUtilArrayOutOfRange);
+}
+
+TEST(RyxChunk, NamesOutsideTheSyntaxAreRefused) {
+  for (const char* name : {"", "1a", "a-b", "a b", "a/b", "\xC3\xA9", "a.b", "a\n"}) {
+    kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk(new kvx_CUtilRyxChunk);
+    Reports reports;
+    EXPECT_EQ(chunk->AddField(reports.Get(), Str("ctx"), Str(name)), nullptr) << name;
+    EXPECT_EQ(chunk->AddChunk(reports.Get(), Str("ctx"), Str(name)), nullptr) << name;
+    EXPECT_EQ(chunk->GetCount(), 0);
+    ASSERT_EQ(reports.Count(), 2u);
+    EXPECT_EQ(reports.handler->GetRecords()[0].msg.GetCode(), "util/ryx/util_ryxchunk.bad_name");
+    EXPECT_EQ(reports.handler->GetRecords()[1].severity, kvx_UtilSeverityError);
+    // Without a handler the error is thrown.
+    EXPECT_THROW(chunk->AddField(nullptr, {}, Str(name)), kvx_CUtilMsg);
+  }
+  for (const char* name :
+       {"a", "_", "A_9", "_0", "abcdefghijklmnopqrstuvwxyz_ABCDEFGHIJKLMNOPQRSTUVWXYZ"}) {
+    EXPECT_TRUE(kvx_CUtilRyxChunk::IsName(name)) << name;
+  }
+}
+
+TEST(RyxChunk, DuplicateNamesAreRefused) {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk(new kvx_CUtilRyxChunk);
+  chunk->AddField(nullptr, {}, Str("a"));
+  chunk->AddChunk(nullptr, {}, Str("b"));
+  struct Attempt {
+    const char* what;
+    std::function<bool(kvx_CUtilMsgHandler*)> run;
+  };
+  kvx_CUtilPtr<kvx_CUtilRyxField> loose(new kvx_CUtilRyxField);
+  const Attempt attempts[] = {
+      {"AddField", [&](kvx_CUtilMsgHandler* h) { return chunk->AddField(h, {}, Str("b")); }},
+      {"AddChunk", [&](kvx_CUtilMsgHandler* h) { return chunk->AddChunk(h, {}, Str("a")); }},
+      {"InsertField",
+       [&](kvx_CUtilMsgHandler* h) { return chunk->InsertField(h, {}, 0, Str("a"), loose.Get()); }},
+      {"InsertCopy",
+       [&](kvx_CUtilMsgHandler* h) { return chunk->InsertCopy(h, {}, 2, Str("b"), *chunk, 1); }},
+      {"Rename", [&](kvx_CUtilMsgHandler* h) { return chunk->Rename(h, {}, 0, Str("b")); }},
+  };
+  for (const Attempt& attempt : attempts) {
+    Reports reports;
+    EXPECT_FALSE(attempt.run(reports.Get())) << attempt.what;
+    EXPECT_EQ(reports.OnlyCode(), "util/ryx/util_ryxchunk.duplicate_name") << attempt.what;
+  }
+  EXPECT_EQ(TextOf(chunk.Get()), "a = ;\nb {}\n");
+  EXPECT_TRUE(chunk->Rename(nullptr, {}, 0, Str("a")));
+  EXPECT_TRUE(chunk->Rename(nullptr, {}, 0, Str("c")));
+  EXPECT_EQ(TextOf(chunk.Get()), "c = ;\nb {}\n");
+}
+
+kvx_CUtilPtr<kvx_CUtilRyxChunk> Chain(int height) {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> root(new kvx_CUtilRyxChunk);
+  kvx_CUtilRyxChunk* at = root.Get();
+  for (int i = 0; i < height; ++i) at = at->AddChunk(nullptr, {}, Str("c"));
+  return root;
+}
+
+TEST(RyxChunk, NestingPastTheLimitIsRefused) {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> root = Chain(kvx_CUtilRyxChunk::MaxDepth);
+  ASSERT_EQ(root->CalcHeight(), kvx_CUtilRyxChunk::MaxDepth);
+  kvx_CUtilRyxChunk* deepest = root.Get();
+  while (deepest->GetCount()) deepest = deepest->GetChunk(0);
+  EXPECT_EQ(deepest->CalcDepth(), kvx_CUtilRyxChunk::MaxDepth);
+  EXPECT_TRUE(deepest->AddField(nullptr, {}, Str("leaf")));
+  Reports reports;
+  EXPECT_FALSE(deepest->AddChunk(reports.Get(), {}, Str("more")));
+  EXPECT_EQ(reports.OnlyCode(), "util/ryx/util_ryxchunk.too_deep");
+
+  // A chunk of height 2 fits two levels above the limit, not one.
+  kvx_CUtilRyxChunk* twoUp = deepest->GetParent()->GetParent();
+  kvx_CUtilRyxChunk* oneUp = deepest->GetParent();
+  EXPECT_FALSE(oneUp->InsertChunk(reports.Get(), {}, 0, Str("x"), Chain(1).Get()));
+  EXPECT_TRUE(twoUp->InsertChunk(nullptr, {}, 0, Str("x"), Chain(1).Get()));
+  EXPECT_FALSE(twoUp->InsertChunk(reports.Get(), {}, 0, Str("y"), Chain(2).Get()));
+  EXPECT_EQ(reports.Count(), 3u);
+  // A text of the result reads back.
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> back = Read(TextOf(root.Get()).c_str());
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->IsEqual(*root));
+}
+
+TEST(RyxChunk, SubChunksHaveOneParentAndNeverLoop) {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> root = Chain(3);
+  kvx_CUtilRyxChunk* middle = root->GetChunk(0)->GetChunk(0);
+  struct Attempt {
+    const char* code;
+    kvx_CUtilRyxChunk* into;
+    kvx_CUtilRyxChunk* chunk;
+  };
+  const Attempt attempts[] = {
+      {"util/ryx/util_ryxchunk.null_entry", root.Get(), nullptr},
+      {"util/ryx/util_ryxchunk.has_parent", root.Get(), middle},
+      {"util/ryx/util_ryxchunk.inside_itself", middle, root.Get()},
+      {"util/ryx/util_ryxchunk.inside_itself", root.Get(), root.Get()},
+  };
+  for (const Attempt& attempt : attempts) {
+    Reports reports;
+    EXPECT_FALSE(attempt.into->InsertChunk(reports.Get(), {}, 0, Str("z"), attempt.chunk));
+    EXPECT_EQ(reports.OnlyCode(), attempt.code);
+  }
+  Reports reports;
+  EXPECT_FALSE(root->InsertField(reports.Get(), {}, 0, Str("z"), nullptr));
+  EXPECT_EQ(reports.OnlyCode(), "util/ryx/util_ryxchunk.null_entry");
+  EXPECT_EQ(TextOf(root.Get()), "c {\n  c {\n    c {}\n  }\n}\n");
+
+  // Removed, it is a root again and may go elsewhere; it outlives its old parent.
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> removed(middle);
+  middle->GetParent()->Remove(0);
+  EXPECT_EQ(removed->GetParent(), nullptr);
+  EXPECT_TRUE(root->InsertChunk(nullptr, {}, 1, Str("moved"), removed.Get()));
+  EXPECT_EQ(removed->GetParent(), root.Get());
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> child(root->GetChunk(0));
+  root = nullptr;
+  EXPECT_EQ(child->GetParent(), nullptr);
+}
+
+TEST(RyxChunk, InsertRemoveAndRenameKeepOrderAndLookups) {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = Read("b = 2;\nd = 4;");
+  kvx_CUtilPtr<kvx_CUtilRyxField> field(new kvx_CUtilRyxField);
+  field->AppendInt(1);
+  ASSERT_TRUE(chunk->InsertField(nullptr, {}, 0, Str("a"), field.Get()));
+  ASSERT_TRUE(chunk->InsertCopy(nullptr, {}, 2, Str("c"), *chunk, 1));
+  ASSERT_TRUE(chunk->InsertCopy(nullptr, {}, 4, Str("e"), *chunk, 0));
+  EXPECT_EQ(TextOf(chunk.Get()), "a = 1;\nb = 2;\nc = 2;\nd = 4;\ne = 1;\n");
+  // A copy keeps the info of its source.
+  EXPECT_EQ(chunk->CalcInfo(2), "t:1:1");
+  EXPECT_EQ(chunk->CalcInfo(0), "");
+  chunk->Remove(1);
+  ASSERT_TRUE(chunk->Rename(nullptr, {}, 3, Str("b")));
+  EXPECT_EQ(TextOf(chunk.Get()), "a = 1;\nc = 2;\nd = 4;\nb = 1;\n");
+  EXPECT_THROW(chunk->Remove(4), kvx_CUtilArrayOutOfRange);
+  EXPECT_THROW(chunk->InsertField(nullptr, {}, 5, Str("x"), field.Get()), kvx_CUtilArrayOutOfRange);
+  // A field may sit in several chunks: it is shared, not copied.
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> other(new kvx_CUtilRyxChunk);
+  ASSERT_TRUE(other->InsertField(nullptr, {}, 0, Str("shared"), field.Get()));
+  field->AppendInt(2);
+  EXPECT_EQ(chunk->GetField(0)->GetCount(), 2);
+  chunk->Clear();
+  EXPECT_EQ(chunk->GetCount(), 0);
+  EXPECT_EQ(other->GetField(0), field.Get());
+}
+
+// Large chunks search through a name index; every edit must keep it right.
+TEST(RyxChunk, LookupsInLargeChunksFollowEveryEdit) {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk(new kvx_CUtilRyxChunk);
+  std::vector<std::string> names;
+  auto check = [&](const char* step) {
+    ASSERT_EQ(chunk->GetCount(), static_cast<int>(names.size())) << step;
+    for (int i = 0; i < chunk->GetCount(); ++i) {
+      ASSERT_EQ(chunk->FindIndex(names[i]), i) << step << " " << names[i];
+    }
+    EXPECT_EQ(chunk->FindIndex("missing"), -1) << step;
+  };
+  for (int i = 0; i < 300; ++i) {
+    names.push_back("n" + std::to_string(i));
+    ASSERT_TRUE(chunk->AddField(nullptr, {}, Str(names.back())));
+    if (i % 50 == 0) check("append");
+  }
+  check("appended");
+  chunk->Remove(10);
+  names.erase(names.begin() + 10);
+  check("remove");
+  ASSERT_TRUE(chunk->AddChunk(nullptr, {}, Str("tail")));
+  names.push_back("tail");
+  ASSERT_TRUE(chunk->InsertField(nullptr, {}, 5, Str("mid"), chunk->GetField(0)));
+  names.insert(names.begin() + 5, "mid");
+  check("insert");
+  ASSERT_TRUE(chunk->Rename(nullptr, {}, 7, Str("renamed")));
+  names[7] = "renamed";
+  check("rename");
+  Reports reports;
+  EXPECT_FALSE(chunk->AddField(reports.Get(), {}, Str("n299")));
+  EXPECT_EQ(reports.OnlyCode(), "util/ryx/util_ryxchunk.duplicate_name");
+}
+
+TEST(RyxChunk, CopiesAreDeepAndEqualityIgnoresInfos) {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> read = Read("a = \"x\", 1;\ns {\n  t = 2.5;\n  u {}\n}");
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> copy = read->CalcCopy();
+  EXPECT_TRUE(copy->IsEqual(*read));
+  EXPECT_EQ(copy->GetParent(), nullptr);
+  EXPECT_EQ(copy->GetChunk(1)->GetParent(), copy.Get());
+  EXPECT_EQ(copy->GetChunk(1)->CalcInfo(0), "t:3:3");
+  copy->GetChunk(1)->GetField(0)->AppendInt(7);
+  EXPECT_FALSE(copy->IsEqual(*read));
+  EXPECT_EQ(read->GetChunk(1)->GetField(0)->GetCount(), 1);
+
+  // The same data built through the interface has no infos and is equal.
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> built(new kvx_CUtilRyxChunk);
+  kvx_CUtilRyxField* a = built->AddField(nullptr, {}, Str("a"));
+  a->AppendStr("x");
+  a->AppendInt(1);
+  kvx_CUtilRyxChunk* s = built->AddChunk(nullptr, {}, Str("s"));
+  s->AddField(nullptr, {}, Str("t"))->AppendReal(2.5);
+  s->AddChunk(nullptr, {}, Str("u"));
+  EXPECT_TRUE(built->IsEqual(*read));
+  EXPECT_TRUE(read->IsEqual(*built));
+  // Names, kinds and order count.
+  EXPECT_FALSE(Read("a = \"x\", 1;\ns { t = 2.5; u = ; }")->IsEqual(*read));
+  EXPECT_FALSE(Read("a = \"x\", 1;\ns { t = 2.5; v {} }")->IsEqual(*read));
+  EXPECT_FALSE(Read("s { t = 2.5; u {} }\na = \"x\", 1;")->IsEqual(*read));
+  EXPECT_FALSE(Read("a = \"x\", 1;")->IsEqual(*read));
+}
+
+TEST(RyxChunk, PlacesCanBeSet) {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk(new kvx_CUtilRyxChunk);
+  chunk->AddField(nullptr, {}, Str("a"));
+  chunk->SetPlace(0, Str("x.ryx"), 4, 2);
+  EXPECT_EQ(chunk->CalcInfo(0), "x.ryx:4:2");
+  chunk->SetPlace(0, {}, 4, 2);
+  EXPECT_EQ(chunk->CalcInfo(0), "4:2");
+}
+
+// Sub-chunks of the same ten fields: names repeat, as they do in real data.
+std::string ManyFields(int chunks) {
+  std::string text;
+  for (int c = 0; c < chunks; ++c) {
+    text += "c" + std::to_string(c) + " {\n";
+    for (int f = 0; f < 10; ++f) {
+      text += "  f" + std::to_string(f) + " = \"s" + std::to_string(c) + "\", " +
+              std::to_string(f) + ", 0.5;\n";
+    }
+    text += "}\n";
+  }
+  return text;
+}
+
+TEST(RyxChunkMemory, ReadTreesTakeFewHookCallsAndGiveEveryBlockBack) {
+  const std::string text = ManyFields(200);
+  kvx_CTestAllocHooks hooks;
+  {
+    kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = kvx_CUtilRyxWork::ReadText(nullptr, {}, text);
+    ASSERT_TRUE(chunk);
+    // 2000 fields of three items in 200 chunks: blocks, not one call per item, entry or name.
+    EXPECT_LT(hooks.GetNewCount() + hooks.GetNewArrayCount(), 2200 / 10);
+    // A field kept alive keeps its arena: it stays readable after the tree has gone.
+    kvx_CUtilPtr<kvx_CUtilRyxField> kept(chunk->GetChunk(199)->FindField("f9"));
+    chunk = nullptr;
+    EXPECT_GT(hooks.GetLiveCount(), 0u);
+    EXPECT_EQ(kept->GetStrView(0), "s199");
+    kept->SetSingleStr("edited");
+    EXPECT_EQ(kept->GetStrView(0), "edited");
+  }
+  EXPECT_EQ(hooks.GetLiveCount(), 0u);
+  EXPECT_EQ(hooks.GetMismatchCount(), 0);
+  EXPECT_EQ(hooks.GetForeignFreeCount(), 0);
+}
+
+TEST(RyxChunkMemory, FailedAllocationsLeaveNothingBehind) {
+  kvx_CTestAllocHooks hooks;
+  const std::string text = ManyFields(4) + "x { y = \"long string to take room\"; }";
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> source = kvx_CUtilRyxWork::ReadText(nullptr, {}, text);
+  ASSERT_TRUE(source);
+  EXPECT_GT(kvx_TestEachAllocFailure(hooks, [&] { kvx_CUtilRyxWork::ReadText(nullptr, {}, text); }),
+            0);
+  EXPECT_GT(kvx_TestEachAllocFailure(hooks, [&] { source->CalcCopy(); }), 0);
+  kvx_CUtilPtr<kvx_CUtilRyxField> field(source->GetChunk(0)->GetField(0));
+  const std::string before(field->GetStrView(0));
+  kvx_TestEachAllocFailure(
+      hooks, [&] { field->SetSingleStr(std::string(100, 'z')); },
+      [&] {
+        // Refused or done, never half done.
+        const std::string now(field->GetStrView(0));
+        EXPECT_TRUE(now == before || now == std::string(100, 'z'));
+      });
+  kvx_TestEachAllocFailure(hooks, [&] {
+    kvx_CUtilPtr<kvx_CUtilRyxChunk> copy = source->CalcCopy();
+    copy->AddChunk(nullptr, {}, Str("more"))->AddField(nullptr, {}, Str("f"))->AppendStr("abc");
+  });
+}
+}  // namespace
