@@ -145,6 +145,12 @@ class Reader {
 
  private:
   bool CheckHeader(const Header& header);
+  // Passes over bytes that the image does not use.
+  bool Take(std::size_t size) {
+    if (!in.Need(size)) return Truncated();
+    in.Skip(size);
+    return true;
+  }
   bool ReadMap(const Header& header);
   bool ReadPlain(Placer& placer);
   bool ReadRle(Placer& placer);
@@ -163,25 +169,26 @@ class Reader {
   const kvx_CUtilStr& info;
   kvx_CUtilBlockReader in;
   kvx_CUtilTgaPixel::ConvertFunc convert = nullptr;
+  kvx_CUtilTgaPixel::ConvertFunc mapConvert = nullptr;
   std::size_t bytes = 0;  // of one file pixel
   kvx_CUtilRawBlock mapBlock;
   kvx_CUtilTgaPixel::Map map;
 };
 
 kvx_CUtilPtr<kvx_CUtilBitmap> Reader::Run(bool bottomRowFirst) {
-  if (!in.Need(kHeaderSize)) return Truncated(), nullptr;
+  if (!in.Need(kHeaderSize)) {
+    Truncated();
+    return {};
+  }
   const Header header(in.GetData());
   in.Skip(kHeaderSize);
-  if (!CheckHeader(header)) return nullptr;
-  if (!in.Need(header.idLen)) return Truncated(), nullptr;
-  in.Skip(header.idLen);
-  if (!ReadMap(header)) return nullptr;
+  if (!CheckHeader(header) || !Take(header.idLen) || !ReadMap(header)) return {};
   kvx_CUtilPtr<kvx_CUtilBitmap> bitmap(
       new kvx_CUtilBitmap(static_cast<int>(header.width), static_cast<int>(header.height)));
   const bool topOrigin = (header.desc & kTopOrigin) != 0;
   Placer placer(*bitmap, topOrigin != bottomRowFirst, (header.desc & kRightToLeft) != 0);
   if (!(IsRle(static_cast<int>(header.imageType)) ? ReadRle(placer) : ReadPlain(placer))) {
-    return nullptr;
+    return {};
   }
   return bitmap;
 }
@@ -199,6 +206,14 @@ bool Reader::CheckHeader(const Header& header) {
   if (header.mapType > 1 || (IsMapped(type) && (header.mapType != 1 || header.mapCount == 0))) {
     return Fail("bad_map", "TGA image type [1] cannot have colour map type [2] of [3] entries.",
                 {type, header.mapType, header.mapCount});
+  }
+  if (IsMapped(type)) {
+    Kind entryKind;
+    if (!ColourKind(static_cast<int>(header.mapBits), header.AlphaBit(), entryKind)) {
+      return Fail("bad_map_entry", "TGA colour map entries cannot have [1] bits.",
+                  {header.mapBits});
+    }
+    mapConvert = kvx_CUtilTgaPixel::GetConvert(entryKind);
   }
   if (header.width == 0 || header.height == 0) {
     return Fail("empty", "The TGA image is [1] x [2] pixels; an image needs at least one.",
@@ -219,20 +234,13 @@ bool Reader::CheckHeader(const Header& header) {
 
 bool Reader::ReadMap(const Header& header) {
   const auto mapBytes = static_cast<std::size_t>(header.MapBytes());
+  if (!IsMapped(static_cast<int>(header.imageType))) return Take(mapBytes);
   if (!in.Need(mapBytes)) return Truncated();
-  if (IsMapped(static_cast<int>(header.imageType))) {
-    Kind entryKind;
-    if (!ColourKind(static_cast<int>(header.mapBits), header.AlphaBit(), entryKind)) {
-      return Fail("bad_map_entry", "TGA colour map entries cannot have [1] bits.",
-                  {header.mapBits});
-    }
-    mapBlock = kvx_CUtilRawBlock(header.mapCount * sizeof(std::uint32_t));
-    kvx_CUtilTgaPixel::GetConvert(entryKind)(in.GetData(), mapBlock.Get<std::uint32_t>(),
-                                             header.mapCount, map);
-    map.entries = mapBlock.Get<std::uint32_t>();
-    map.first = header.mapFirst;
-    map.count = header.mapCount;
-  }
+  mapBlock = kvx_CUtilRawBlock(header.mapCount * sizeof(std::uint32_t));
+  mapConvert(in.GetData(), mapBlock.Get<std::uint32_t>(), header.mapCount, map);
+  map.entries = mapBlock.Get<std::uint32_t>();
+  map.first = header.mapFirst;
+  map.count = header.mapCount;
   in.Skip(mapBytes);
   return true;
 }
