@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -214,10 +215,20 @@ class kvx_CTestPlainStream : public kvx_CUtilMemStream {
   }
 };
 
+// Lends a few bytes only: the reader must keep them and read the rest.
+class kvx_CTestDripStream : public kvx_CUtilMemStream {
+ public:
+  using kvx_CUtilMemStream::kvx_CUtilMemStream;
+  std::size_t ReadView(const void*& data, std::size_t maxSize) override {
+    return kvx_CUtilMemStream::ReadView(data, std::min<std::size_t>(maxSize, 7));
+  }
+};
+
 TEST(BlockReader, DeliversEveryByteInOrderAcrossBlocks) {
   const std::string bytes = Pattern(3 * kvx_CUtilBlockReader::BlockSize + 123);
   const std::vector<kvx_CUtilPtr<kvx_CUtilMemStream>> streams = {new kvx_CUtilMemStream(bytes),
-                                                                 new kvx_CTestPlainStream(bytes)};
+                                                                 new kvx_CTestPlainStream(bytes),
+                                                                 new kvx_CTestDripStream(bytes)};
   for (const kvx_CUtilPtr<kvx_CUtilMemStream>& stream : streams) {
     kvx_CUtilBlockReader reader(stream.Get());
     EXPECT_EQ(reader.GetTotal(), bytes.size());
