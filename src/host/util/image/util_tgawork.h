@@ -25,9 +25,14 @@ class KVX_UTIL_API kvx_CUtilTgaWork {
   };
 
   // The image from the stream's current position, rows top first whatever the file's origin
-  // (bottomRowFirst: bottom row first instead, as textures want it). A pixel without alpha in
-  // the file gets 0xFF. Null, with a report to handler under the report-or-throw rule and
-  // info as its context, for a null stream or a bad, unsupported or truncated file.
+  // (bottomRowFirst: bottom row first instead, as textures want it). Alpha: a 32-bit colour
+  // takes its fourth byte, a 16-bit one its top bit (0 or 0xFF) when the descriptor counts
+  // attribute bits, grey with 16 bits its second byte; everything else gets 0xFF. The stream is
+  // taken in one piece when it lends its bytes, otherwise read in large blocks. Null, with one
+  // report to handler under the report-or-throw rule and info as its context (first info
+  // item), for a null stream or a bad, unsupported or truncated file; codes
+  // "util/image/util_tgawork." + no_stream, truncated (item 2: the bytes there were), bad_type,
+  // bad_depth, bad_map, bad_map_entry, empty, bad_index or rle_overrun.
   static kvx_CUtilPtr<kvx_CUtilBitmap> Read(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
                                             kvx_CUtilStream* stream, bool bottomRowFirst);
 
