@@ -20,6 +20,7 @@
 #include "chunkedit_frame.h"
 #include "gui/interf/gui_interf_envstd.h"
 #include "gui/util/gui_util_cmdid.h"
+#include "gui/util/gui_util_helpbutton.h"
 #include "support/test_focus.h"
 #include "support/test_popup.h"
 #include "support/test_pump.h"
@@ -273,7 +274,7 @@ TEST_F(ChunkEditTest, TheHelpButtonShowsHelpInTheToolsOwnPane) {
   frame->GetHelpPane()->Clear();
   wxWindow* button = nullptr;
   for (wxWindow* child : frame->GetList()->GetParent()->GetChildren()) {
-    if (wxDynamicCast(child, wxBitmapButton)) button = child;
+    if (dynamic_cast<kvx_CGuiUtilHelpButton*>(child)) button = child;
   }
   ASSERT_NE(button, nullptr);
   ASSERT_TRUE(kvx_TestFocus(button));
