@@ -60,3 +60,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libwxgtk3.2-dev)
 set(CPACK_GENERATOR DEB)
 include(CPack)
+
+if(KVX_TESTS)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/consumer ${PROJECT_BINARY_DIR}/tests/consumer)
+endif()
