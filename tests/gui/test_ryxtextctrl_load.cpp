@@ -65,7 +65,7 @@ TEST_F(RyxTextCtrlLoadTest, NullChunkClearsTheText) {
   EXPECT_EQ(notified, 0);
 }
 
-// The new text is the writer's form of "a = 1;" ... with four lines of different lengths.
+// A caret place before a load, the text loaded, and where the caret must land in it.
 struct CaretCase {
   const char* name;
   long x;

@@ -14,9 +14,8 @@
 #include "util/stream/util_unicodestream.h"
 
 namespace {
-// Keeps the notifications off while the control changes its own text, and turns
-// them on again on every way out: an exception that left them off would hide
-// every later edit.
+// Keeps the notifications off while the control changes its own text, and turns them on again
+// on every way out: an exception that left them off would hide every later edit.
 class NotifOff {
  public:
   explicit NotifOff(bool& enabled) noexcept : enabled(enabled) { enabled = false; }
@@ -40,16 +39,20 @@ Caret CaretOf(const wxTextCtrl& ctrl) {
   return caret;
 }
 
-// The chunk's text form, made through a scratch stream of the environment.
-// Touches no widget, and every temporary is gone by the time the caller
-// replaces the text.
+// The chunk's text form, made through a scratch stream of the environment. Touches no widget,
+// and every temporary is gone by the time the caller replaces the text; the stream goes before
+// the conversion, so that a large text is not held three times over.
 wxString TextOfChunk(kvx_CGuiInterfEnv& env, kvx_CUtilRyxChunk* chunk) {
-  const kvx_CUtilPtr<kvx_CUtilStream> stream =
-      env.GetStreamSource()->CreateStream(nullptr, kvx_CUtilStr(), kvx_CUtilStr());
-  kvx_CUtilRyxWork::WriteStream(nullptr, kvx_CUtilStr(), stream.Get(), false, kvx_UtilFormatUtf8,
-                                chunk);
-  stream->SetPos(0, 0);
-  return kvx_GuiInterfWxStrOfEngStr(kvx_CUtilUnicodeStream::ReadCompleteStrSimple(stream.Get()));
+  kvx_CUtilStr text;
+  {
+    const kvx_CUtilPtr<kvx_CUtilStream> stream =
+        env.GetStreamSource()->CreateStream(nullptr, kvx_CUtilStr(), kvx_CUtilStr());
+    kvx_CUtilRyxWork::WriteStream(nullptr, kvx_CUtilStr(), stream.Get(), false, kvx_UtilFormatUtf8,
+                                  chunk);
+    stream->SetPos(0, 0);
+    text = kvx_CUtilUnicodeStream::ReadCompleteStrSimple(stream.Get());
+  }
+  return kvx_GuiInterfWxStrOfEngStr(text);
 }
 }  // namespace
 
