@@ -1,0 +1,439 @@
+// Load and StoreCheck of the chunk text control on large chunks, in a shown control, beside
+// the toolkit's floor measured in the same run:
+//   Load floor:       SetValue + one SetStyle of the same text on a plain rich text control of
+//                     the same style, until the event queue is idle (the toolkit lays the text
+//                     out then);
+//   StoreCheck floor: GetValue of that control + the chunk reader on the same text in memory.
+// The Load floor is also measured inside Freeze/Thaw, to show what freezing would save.
+// Time: the operation and its floors interleaved. Memory (the *Peak entries): the peak growth
+// of the heap in use over one operation and over its floor, metered at the allocator.
+// The summary at the end gives the ratios the targets are stated in.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <malloc.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/textctrl.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gui/interf/gui_interf_envstd.h"
+#include "gui/util/gui_util_ryxtextctrl.h"
+#include "util/ryx/util_ryxwork.h"
+#include "util/stream/util_memstream.h"
+
+namespace {
+
+const long kSizes[] = {100L << 10, 1L << 20, 8L << 20};
+constexpr long kTextStyle = wxTE_MULTILINE | wxTE_RICH2 | wxHSCROLL;
+
+// The toolkit lays out new text in GLib idle sources, which wxApp::Pending does not count:
+// run the default main context until nothing in it is ready.
+void DrainToIdle() {
+  using Iterate = int (*)(void* context, int mayBlock);
+  static const auto iterate =
+      reinterpret_cast<Iterate>(dlsym(RTLD_DEFAULT, "g_main_context_iteration"));
+  wxTheApp->ProcessPendingEvents();
+  while (iterate(nullptr, 0)) {
+  }
+  wxTheApp->ProcessPendingEvents();
+}
+
+double Seconds(const std::function<void()>& op) {
+  const auto start = std::chrono::steady_clock::now();
+  op();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Heap metering: the allocator is replaced by a thin layer over glibc's that, while metering is
+// on, keeps the bytes allocated less the bytes freed and the peak of that sum, for the whole
+// process (the toolkit included). It counts what is in use, not what the allocator keeps.
+std::atomic<bool> g_metering{false};
+std::atomic<long long> g_heapGrowth{0};
+std::atomic<long long> g_heapPeak{0};
+
+void Meter(long long delta) {
+  if (!g_metering.load(std::memory_order_relaxed)) return;
+  const long long now = g_heapGrowth.fetch_add(delta, std::memory_order_relaxed) + delta;
+  long long peak = g_heapPeak.load(std::memory_order_relaxed);
+  while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+  }
+}
+
+long long SizeOf(void* block) {
+  return block ? static_cast<long long>(malloc_usable_size(block)) : 0;
+}
+
+// The peak growth of the heap in use over op, in MiB.
+double PeakGrowthMiB(const std::function<void()>& op) {
+  g_heapGrowth = 0;
+  g_heapPeak = 0;
+  g_metering = true;
+  op();
+  g_metering = false;
+  return g_heapPeak / 1048576.0;
+}
+
+// A chunk whose text form has about `bytes` bytes: flat fields and small nested chunks, numbers
+// and strings, some of them beyond Latin-1.
+struct Sample {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk;
+  std::string text;  // the writer's text of chunk: what Load shows
+  wxString wxText;
+  kvx_CUtilPtr<kvx_CUtilMemStream> stream;  // text, for the reader of the StoreCheck floor
+};
+
+Sample MakeSample(long bytes) {
+  std::string source;
+  for (long i = 0; static_cast<long>(source.size()) < bytes; ++i) {
+    const std::string n = std::to_string(i);
+    source += "entry_" + n + " = \"value " + n + " caf\xc3\xa9\", " + n + ", " + n + ".25;\n";
+    if (i % 8 == 0) {
+      source += "group_" + n + " {\n  name = \"\xe6\x97\xa5\xe6\x9c\xac " + n +
+                "\";\n  pos = 1.5, -2.25, " + n + ";\n  inner {\n    flag = 1;\n  }\n}\n";
+    }
+  }
+  Sample sample;
+  sample.chunk = kvx_CUtilRyxWork::ReadText(nullptr, kvx_CUtilStr(), source);
+  kvx_CUtilRyxWork::WriteText(sample.text, sample.chunk.Get(), false);
+  sample.wxText = wxString::FromUTF8(sample.text.data(), sample.text.size());
+  sample.stream = new kvx_CUtilMemStream(sample.text);
+  return sample;
+}
+
+class BenchApp : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+
+// Two shown frames of the same size, one with the library's control, one with a plain control
+// of the same style, and one sample per size.
+struct Rig {
+  Rig() {
+    env.GetTextAttr(attr);
+    ctrlFrame = NewFrame("library");
+    ctrl = new kvx_CGuiUtilRyxTextCtrl(ctrlFrame, &env);
+    plainFrame = NewFrame("plain");
+    plain = new wxTextCtrl(plainFrame, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, kTextStyle);
+    ctrlFrame->Show();
+    plainFrame->Show();
+    DrainToIdle();
+  }
+  ~Rig() {
+    ctrlFrame->Destroy();
+    plainFrame->Destroy();
+    DrainToIdle();
+  }
+  static wxFrame* NewFrame(const char* title) {
+    return new wxFrame(nullptr, wxID_ANY, title, wxPoint(0, 0), wxSize(1000, 800));
+  }
+  const Sample& SampleOf(long bytes) {
+    auto found = samples.find(bytes);
+    if (found == samples.end()) found = samples.emplace(bytes, MakeSample(bytes)).first;
+    return found->second;
+  }
+
+  kvx_CGuiInterfEnvStd env;
+  wxTextAttr attr;
+  wxFrame* ctrlFrame;
+  kvx_CGuiUtilRyxTextCtrl* ctrl;
+  wxFrame* plainFrame;
+  wxTextCtrl* plain;
+  std::map<long, Sample> samples;
+};
+
+Rig* g_rig = nullptr;
+
+using Op = std::function<void()>;
+
+// One measured operation of the library with the floors it is compared with; the first floor
+// is the one of the targets.
+struct Measured {
+  Op op;
+  std::vector<std::pair<std::string, Op>> floors;
+};
+
+void PlainLoad(const Sample& sample, bool frozen) {
+  // The toolkit's own string belongs to the floor, so it is made here.
+  const wxString text = wxString::FromUTF8(sample.text.data(), sample.text.size());
+  if (frozen) g_rig->plain->Freeze();
+  g_rig->plain->SetValue(text);
+  g_rig->plain->SetStyle(0, g_rig->plain->GetLastPosition(), g_rig->attr);
+  if (frozen) g_rig->plain->Thaw();
+  DrainToIdle();
+}
+
+Measured LoadOf(const Sample& sample) {
+  return {[&sample] {
+            g_rig->ctrl->Load(sample.chunk.Get());
+            DrainToIdle();
+          },
+          {{"floor", [&sample] { PlainLoad(sample, false); }},
+           {"frozen", [&sample] { PlainLoad(sample, true); }}}};
+}
+
+Measured StoreCheckOf(const Sample& sample) {
+  g_rig->ctrl->Load(sample.chunk.Get());
+  g_rig->plain->SetValue(sample.wxText);
+  DrainToIdle();
+  return {[] {
+            kvx_CUtilPtr<kvx_CUtilRyxChunk> out;
+            if (!g_rig->ctrl->StoreCheck(out) || !out) std::abort();
+            benchmark::DoNotOptimize(out);
+          },
+          {{"floor", [&sample] {
+              {
+                const wxString text = g_rig->plain->GetValue();
+                benchmark::DoNotOptimize(text);
+              }
+              sample.stream->SetPos(0, 0);
+              kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = kvx_CUtilRyxWork::ReadStreamSimple(
+                  nullptr, kvx_CUtilStr(), sample.stream.Get(), false);
+              benchmark::DoNotOptimize(chunk);
+            }}}};
+}
+
+void Counters(benchmark::State& state, const Sample& sample) {
+  state.counters["text_MiB"] = sample.text.size() / 1048576.0;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sample.text.size()));
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The operation and its floors in turn, the order turning round from one iteration to the next
+// so that drift of the toolkit or the machine touches all alike. The iteration time is the
+// operation's. Counters: the medians of the times, and the medians of the ratios within one
+// iteration (robust against the odd slow run on a busy machine).
+void Time(benchmark::State& state, Measured (*of)(const Sample&)) {
+  const Sample& sample = g_rig->SampleOf(state.range(0));
+  const Measured measured = of(sample);
+  const std::size_t count = measured.floors.size() + 1;
+  std::vector<std::vector<double>> seconds(count);  // the floors', then the operation's
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t which = (turn + k) % count;
+      const bool isOp = which == measured.floors.size();
+      seconds[which].push_back(Seconds(isOp ? measured.op : measured.floors[which].second));
+      if (isOp) state.SetIterationTime(seconds[which].back());
+    }
+    ++turn;
+  }
+  const auto ratios = [&](std::size_t which) {
+    std::vector<double> result;
+    for (std::size_t i = 0; i < seconds[0].size(); ++i) {
+      result.push_back(seconds[which][i] / seconds[0][i]);
+    }
+    return Median(result);
+  };
+  state.counters["op_ms"] = Median(seconds.back()) * 1e3;
+  state.counters["floor_ms"] = Median(seconds[0]) * 1e3;
+  state.counters["ratio"] = ratios(measured.floors.size());
+  for (std::size_t k = 1; k < measured.floors.size(); ++k) {
+    state.counters[measured.floors[k].first + "_ratio"] = ratios(k);
+  }
+  Counters(state, sample);
+}
+
+// The median of three peaks of the operation and of its floor.
+void Peak(benchmark::State& state, Measured (*of)(const Sample&)) {
+  const Sample& sample = g_rig->SampleOf(state.range(0));
+  const Measured measured = of(sample);
+  const auto median = [](const Op& op) {
+    std::vector<double> peaks;
+    for (int run = 0; run < 3; ++run) peaks.push_back(PeakGrowthMiB(op));
+    return Median(peaks);
+  };
+  double opPeak = 0;
+  double floorPeak = 0;
+  for (auto _ : state) {
+    floorPeak = median(measured.floors[0].second);
+    opPeak = median(measured.op);
+  }
+  state.counters["floor_peak_MiB"] = floorPeak;
+  state.counters["peak_MiB"] = opPeak;
+  state.counters["extra_peak_x_text"] = (opPeak - floorPeak) / (sample.text.size() / 1048576.0);
+  Counters(state, sample);
+}
+
+// Prints the ratios the targets are stated in, from the counters of the runs.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (!run.error_occurred) rows[run.run_name.function_name][std::stol(run.run_name.args)] = run;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n%-11s %9s %9s %9s %7s %13s %9s %11s %11s\n", "operation", "bytes", "ms",
+                "floor ms", "ratio", "frozen/floor", "peak MiB", "floor peak", "extra peak");
+    for (const char* name : {"Load", "StoreCheck"}) {
+      for (const long size : kSizes) {
+        const Run* time = Find(name, size);
+        const Run* peak = Find(std::string(name) + "Peak", size);
+        if (!time && !peak) continue;
+        char frozen[16] = "-";
+        if (time && time->counters.count("frozen_ratio")) {
+          std::snprintf(frozen, sizeof frozen, "%.3f", Counter(time, "frozen_ratio"));
+        }
+        std::printf("%-11s %9ld %9.1f %9.1f %7.3f %13s %9.1f %11.1f %10.2fx\n", name, size,
+                    Counter(time, "op_ms"), Counter(time, "floor_ms"), Counter(time, "ratio"),
+                    frozen, Counter(peak, "peak_MiB"), Counter(peak, "floor_peak_MiB"),
+                    Counter(peak, "extra_peak_x_text"));
+      }
+      const Run* small = Find(name, kSizes[1]);
+      const Run* large = Find(name, kSizes[2]);
+      if (small && large) {
+        std::printf("%-11s %ld bytes take %.2fx the time of %ld (floor %.2fx)\n", name, kSizes[2],
+                    Counter(large, "op_ms") / Counter(small, "op_ms"), kSizes[1],
+                    Counter(large, "floor_ms") / Counter(small, "floor_ms"));
+      }
+    }
+    std::printf(
+        "ms: medians; ratio: median over the iterations of time / floor time; extra peak: "
+        "peak growth of the heap in use beyond the floor's, in text sizes (UTF-8)\n");
+  }
+
+ private:
+  const Run* Find(const std::string& name, long size) const {
+    const auto byName = rows.find(name);
+    if (byName == rows.end()) return nullptr;
+    const auto bySize = byName->second.find(size);
+    return bySize == byName->second.end() ? nullptr : &bySize->second;
+  }
+  static double Counter(const Run* run, const char* name) {
+    if (!run) return 0.0;
+    const auto found = run->counters.find(name);
+    return found == run->counters.end() ? 0.0 : found->second.value;
+  }
+  std::map<std::string, std::map<long, Run>> rows;
+};
+
+void Register() {
+  struct Entry {
+    const char* name;
+    Measured (*of)(const Sample&);
+    int iterations[3];  // for each size: enough for a steady median in a few minutes in all
+  };
+  const Entry entries[] = {{"Load", LoadOf, {101, 25, 7}},
+                           {"StoreCheck", StoreCheckOf, {401, 101, 25}}};
+  for (std::size_t size = 0; size < std::size(kSizes); ++size) {
+    for (const Entry& entry : entries) {
+      const auto of = entry.of;
+      benchmark::RegisterBenchmark(entry.name, [of](benchmark::State& state) { Time(state, of); })
+          ->Arg(kSizes[size])
+          ->Iterations(entry.iterations[size])
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  for (const long size : kSizes) {
+    for (const Entry& entry : entries) {
+      const auto of = entry.of;
+      benchmark::RegisterBenchmark((std::string(entry.name) + "Peak").c_str(),
+                                   [of](benchmark::State& state) { Peak(state, of); })
+          ->Arg(size)
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* block);
+
+void* malloc(std::size_t size) {
+  void* block = __libc_malloc(size);
+  Meter(SizeOf(block));
+  return block;
+}
+void* calloc(std::size_t count, std::size_t size) {
+  void* block = __libc_calloc(count, size);
+  Meter(SizeOf(block));
+  return block;
+}
+void* realloc(void* block, std::size_t size) {
+  const long long before = SizeOf(block);
+  void* moved = __libc_realloc(block, size);
+  if (moved || size == 0) Meter(SizeOf(moved) - before);
+  return moved;
+}
+void free(void* block) {
+  Meter(-SizeOf(block));
+  __libc_free(block);
+}
+void* memalign(std::size_t alignment, std::size_t size) {
+  void* block = __libc_memalign(alignment, size);
+  Meter(SizeOf(block));
+  return block;
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+  return memalign(alignment, size);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+  void* block = memalign(alignment, size);
+  if (!block) return ENOMEM;
+  *out = block;
+  return 0;
+}
+void* valloc(std::size_t size) {
+  return memalign(sysconf(_SC_PAGESIZE), size);
+}
+void* pvalloc(std::size_t size) {
+  const std::size_t page = sysconf(_SC_PAGESIZE);
+  return memalign(page, (size + page - 1) / page * page);
+}
+}
+
+int main(int argc, char** argv) {
+  setenv("GDK_BACKEND", "x11", 0);
+  setenv("NO_AT_BRIDGE", "1", 0);
+  benchmark::Initialize(&argc, argv);
+  wxApp::SetInstance(new BenchApp);
+  if (!wxEntryStart(argc, argv)) {
+    std::fprintf(stderr, "FATAL: wxWidgets/GTK initialisation failed; run under Xvfb\n");
+    return 2;
+  }
+  int result = 1;
+  if (wxTheApp->CallOnInit()) {
+    auto rig = std::make_unique<Rig>();
+    g_rig = rig.get();
+    Register();
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    g_rig = nullptr;
+    rig.reset();
+    result = 0;
+  }
+  wxTheApp->OnExit();
+  wxEntryCleanup();
+  return result;
+}
