@@ -8,12 +8,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "comp/resmgr/comp_resmgr.h"
 #include "gui/util/gui_util_resutil.h"
+#include "support/bench_report.h"
 #include "util/image/util_tgawork.h"
 #include "util/stream/util_memstream.h"
 
@@ -92,39 +93,23 @@ BENCHMARK(BM_LoadWxImageTwo)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TgaRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemcpyOutput)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps the time of each run (milliseconds per iteration) for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration)
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double TimeOf(const std::string& name) const {
-    const auto found = times.find(name);
-    return found != times.end() ? found->second : 0;
-  }
-
- private:
-  std::map<std::string, double> times;
-};
-
-void PrintRatios(const RatioReporter& reporter) {
-  const double load = reporter.TimeOf("BM_LoadWxImageTwo/real_time");
-  const double read = reporter.TimeOf("BM_TgaRead/real_time");
-  const double copy = reporter.TimeOf("BM_MemcpyOutput/real_time");
-  if (load <= 0 || read <= 0 || copy <= 0) return;  // filtered out
-  const double split = load - read;
+void PrintRatios(const kvx_CBenchReport& report) {
+  const std::optional<double> load = report.Seconds("BM_LoadWxImageTwo");
+  const std::optional<double> read = report.Seconds("BM_TgaRead");
+  const std::optional<double> copy = report.Seconds("BM_MemcpyOutput");
+  if (!load || !read || !copy) return;  // filtered out
+  const double split = *load - *read;
   const double gib = double(kOutputBytes) / (1u << 30);
   std::printf("\n%dx%d 32-bit TGA, %.0f MiB written by the split\n", kSide, kSide,
               double(kOutputBytes) / (1u << 20));
-  std::printf("whole load       %8.2f ms  = %.2fx the TGA read alone (%.2f ms)\n", load,
-              load / read, read);
-  std::printf("split            %8.2f ms  %6.2f GiB/s\n", split, gib / (split / 1000));
-  std::printf("memcpy           %8.2f ms  %6.2f GiB/s\n", copy, gib / (copy / 1000));
-  std::printf("split / memcpy bandwidth: %.2fx (target >= 0.30x)\n", copy / split);
+  std::printf("whole load       %8.2f ms  = %.2fx the TGA read alone (%.2f ms)\n", *load * 1e3,
+              *load / *read, *read * 1e3);
+  std::printf("split            %8.2f ms  %6.2f GiB/s\n", split * 1e3, gib / split);
+  std::printf("memcpy           %8.2f ms  %6.2f GiB/s\n", *copy * 1e3, gib / *copy);
+  report.PrintRatio("split vs memcpy of the output, bandwidth",
+                    kvx_CBenchReport::Ratio(copy, split), kvx_CBenchReport::AtLeast, 0.30);
+  report.PrintRatio("whole load over the TGA read alone, time",
+                    kvx_CBenchReport::Ratio(load, read));
 }
 }  // namespace
 
@@ -133,9 +118,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   ResMgr();  // the TGA is made before any timing
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatios(reporter);
+  kvx_CBenchReport report(argv[0]);
+  benchmark::RunSpecifiedBenchmarks(&report);
+  PrintRatios(report);
   benchmark::Shutdown();
-  return 0;
+  return report.HasFailed() ? 1 : 0;
 }

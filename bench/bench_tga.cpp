@@ -12,11 +12,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "support/bench_report.h"
 #include "util/image/util_tgawork.h"
 #include "util/stream/util_memstream.h"
 
@@ -108,6 +109,21 @@ void ReadToolkit(benchmark::State& state, const Form& form, const Origin& origin
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(file.size()));
 }
 
+// The toolkit's loader does not read every form (15-bit colour, for one): tried on a small
+// image first, so that it is timed on the forms it reads and a failure there is a real one.
+bool ToolkitReads(const Form& form, const Origin& origin) {
+  kvx_CUtilBitmap bitmap(4, 4);
+  std::fill_n(bitmap.GetPixels(), 16, 0xFF336699u);
+  kvx_CUtilMemStream stream;
+  kvx_CUtilTgaWork::Write(nullptr, "", &stream, bitmap,
+                          {form.type, form.bits, origin.top, origin.rightToLeft});
+  const std::string& file = stream.GetBytes();
+  wxMemoryInputStream in(file.data(), file.size());
+  wxImage image;
+  const wxLogNull quiet;
+  return image.LoadFile(in, wxBITMAP_TYPE_TGA);
+}
+
 void Memcpy(benchmark::State& state) {
   const std::string& file = FileOf(kForms[0], kOrigins[0]);
   std::vector<char> to(file.size(), 1);
@@ -122,56 +138,48 @@ std::string Name(const char* loader, const Form& form, const Origin& origin) {
   return std::string(loader) + "/" + form.name + "/" + origin.name;
 }
 
-// Keeps the median (or the only) time and the bytes per second of every benchmark.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  struct Figures {
-    double ms = 0;
-    double bytesPerSecond = 0;
-  };
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const bool take = run.repetitions > 1
-                            ? run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"
-                            : run.run_type == Run::RT_Iteration;
-      if (run.error_occurred || !take) continue;
-      const auto found = run.counters.find("bytes_per_second");
-      figures[run.run_name.function_name] = {
-          run.GetAdjustedRealTime(), found != run.counters.end() ? double(found->second) : 0};
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  const Figures* Find(const std::string& name) const {
-    const auto found = figures.find(name);
-    return found != figures.end() ? &found->second : nullptr;
-  }
-
- private:
-  std::map<std::string, Figures> figures;
-};
-
-void PrintRatios(const RatioReporter& reporter) {
-  const RatioReporter::Figures* copy = reporter.Find("memcpy");
+void PrintTable(const kvx_CBenchReport& report) {
+  const std::optional<double> copy = report.Counter("memcpy", "bytes_per_second");
   if (!copy) return;
-  std::printf("\n%dx%d image; memcpy of the file bytes: %.2f GB/s\n", kSide, kSide,
-              copy->bytesPerSecond / 1e9);
+  std::printf("\n%dx%d image; memcpy of the file bytes: %.2f GB/s\n", kSide, kSide, *copy / 1e9);
   std::printf("%-14s %-13s %9s %9s %9s %10s\n", "form", "origin", "ours ms", "wx ms", "wx/ours",
               "vs memcpy");
   for (const Form& form : kForms) {
     for (const Origin& origin : kOrigins) {
-      const RatioReporter::Figures* ours = reporter.Find(Name("ours", form, origin));
-      if (!ours) continue;
-      const RatioReporter::Figures* wx = reporter.Find(Name("wx", form, origin));
-      std::printf("%-14s %-13s %9.2f ", form.name, origin.name, ours->ms);
-      if (wx) {
-        std::printf("%9.2f %8.2fx ", wx->ms, wx->ms / ours->ms);
+      const std::string ours = Name("ours", form, origin);
+      const std::optional<double> oursSeconds = report.Seconds(ours);
+      if (!oursSeconds) continue;
+      const std::optional<double> wxSeconds = report.Seconds(Name("wx", form, origin));
+      std::printf("%-14s %-13s %9.2f ", form.name, origin.name, *oursSeconds * 1e3);
+      if (wxSeconds) {
+        std::printf("%9.2f %8.2fx ", *wxSeconds * 1e3, *wxSeconds / *oursSeconds);
       } else {
         std::printf("%9s %9s ", "-", "-");
       }
-      std::printf("%9.2fx\n", ours->bytesPerSecond / copy->bytesPerSecond);
+      std::printf("%9.2fx\n", *report.BandwidthRatio(ours, "memcpy"));
     }
   }
-  std::printf("targets: true32 plain >= 0.30x memcpy; wx/ours > 1 for every form and origin\n");
+}
+
+// The targets: the plain 32-bit read at least 0.30x memcpy's bandwidth in every origin, and
+// faster than the toolkit for every form and origin (one line a form: its slowest origin).
+void PrintRatios(const kvx_CBenchReport& report) {
+  const Form& true32 = kForms[0];
+  for (const Origin& origin : kOrigins) {
+    report.PrintRatio(std::string("read true32 ") + origin.name + " vs memcpy, bandwidth",
+                      report.BandwidthRatio(Name("ours", true32, origin), "memcpy"),
+                      kvx_CBenchReport::AtLeast, 0.30);
+  }
+  for (const Form& form : kForms) {
+    std::optional<double> worst;
+    for (const Origin& origin : kOrigins) {
+      const std::optional<double> ratio =
+          report.TimeRatio(Name("wx", form, origin), Name("ours", form, origin));
+      if (ratio && (!worst || *ratio < *worst)) worst = ratio;
+    }
+    report.PrintRatio(std::string("read ") + form.name + " vs toolkit, time, worst origin", worst,
+                      kvx_CBenchReport::Above, 1.0);
+  }
 }
 }  // namespace
 
@@ -186,6 +194,7 @@ int main(int argc, char** argv) {
     for (const Origin& origin : kOrigins) {
       for (const char* loader : {"ours", "wx"}) {
         const bool ours = loader[0] == 'o';
+        if (!ours && !ToolkitReads(form, origin)) continue;
         benchmark::RegisterBenchmark(Name(loader, form, origin).c_str(),
                                      [&form, &origin, ours](benchmark::State& state) {
                                        ours ? ReadOurs(state, form, origin)
@@ -196,9 +205,10 @@ int main(int argc, char** argv) {
       }
     }
   }
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatios(reporter);
+  kvx_CBenchReport report(argv[0]);
+  benchmark::RunSpecifiedBenchmarks(&report);
+  PrintTable(report);
+  PrintRatios(report);
   benchmark::Shutdown();
-  return 0;
+  return report.HasFailed() ? 1 : 0;
 }
