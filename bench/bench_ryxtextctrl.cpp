@@ -60,24 +60,18 @@ double Seconds(const std::function<void()>& op) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Heap metering: the allocator is replaced by a thin layer over glibc's that, while metering is
-// on, keeps the bytes allocated less the bytes freed and the peak of that sum, for the whole
-// process (the toolkit included). It counts what is in use, not what the allocator keeps.
+// Heap metering: the allocator is replaced by a thin layer over glibc's (at the end of this
+// file) that, while metering is on, keeps the bytes allocated less the bytes freed and the peak
+// of that sum, for the whole process (the toolkit included). It counts what is in use, not what
+// the allocator keeps. A sanitizer brings its own allocator: no metering then.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kHeapMetered = false;
+#else
+constexpr bool kHeapMetered = true;
+#endif
 std::atomic<bool> g_metering{false};
 std::atomic<long long> g_heapGrowth{0};
 std::atomic<long long> g_heapPeak{0};
-
-void Meter(long long delta) {
-  if (!g_metering.load(std::memory_order_relaxed)) return;
-  const long long now = g_heapGrowth.fetch_add(delta, std::memory_order_relaxed) + delta;
-  long long peak = g_heapPeak.load(std::memory_order_relaxed);
-  while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-  }
-}
-
-long long SizeOf(void* block) {
-  return block ? static_cast<long long>(malloc_usable_size(block)) : 0;
-}
 
 // The peak growth of the heap in use over op, in MiB.
 double PeakGrowthMiB(const std::function<void()>& op) {
@@ -256,6 +250,10 @@ void Time(benchmark::State& state, Measured (*of)(const Sample&)) {
 
 // The median of three peaks of the operation and of its floor.
 void Peak(benchmark::State& state, Measured (*of)(const Sample&)) {
+  if (!kHeapMetered) {
+    state.SkipWithError("the heap is metered only with the plain allocator");
+    return;
+  }
   const Sample& sample = g_rig->SampleOf(state.range(0));
   const Measured measured = of(sample);
   const auto median = [](const Op& op) {
@@ -363,6 +361,22 @@ void Register() {
 
 }  // namespace
 
+#if !defined(__SANITIZE_ADDRESS__)
+namespace {
+void Meter(long long delta) {
+  if (!g_metering.load(std::memory_order_relaxed)) return;
+  const long long now = g_heapGrowth.fetch_add(delta, std::memory_order_relaxed) + delta;
+  long long peak = g_heapPeak.load(std::memory_order_relaxed);
+  while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+  }
+}
+
+long long SizeOf(void* block) {
+  return block ? static_cast<long long>(malloc_usable_size(block)) : 0;
+}
+
+}  // namespace
+
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
@@ -412,6 +426,7 @@ void* pvalloc(std::size_t size) {
   return memalign(page, (size + page - 1) / page * page);
 }
 }
+#endif
 
 int main(int argc, char** argv) {
   setenv("GDK_BACKEND", "x11", 0);

@@ -35,7 +35,7 @@ TEST_F(RyxTextCtrlTest, EnvironmentDestroyedFirstEveryOperationCallsNothingThrou
   orphan->SetNotif(&notif);
   orphan->ChangeValue("kept = 1;\nbroken @\n");
   orphan->MarkDirty();
-  orphan->SetSelection(2, 5);
+  orphan->SetSelection(11, 15);  // off the first line and column: LoadSoft would place again
   doomedEnv.reset();
   // Under ASan any call through the dead environment is caught.
   const kvx_CUtilPtr<kvx_CUtilRyxChunk> sample = kvx_TestRyxSample();
@@ -45,8 +45,8 @@ TEST_F(RyxTextCtrlTest, EnvironmentDestroyedFirstEveryOperationCallsNothingThrou
   long from = 0;
   long to = 0;
   orphan->GetSelection(&from, &to);
-  EXPECT_EQ(from, 2);
-  EXPECT_EQ(to, 5);
+  EXPECT_EQ(from, 11);
+  EXPECT_EQ(to, 15);
   EXPECT_FALSE(orphan->StoreWith(nullptr));
   EXPECT_FALSE(orphan->StoreSilent());
   kvx_CUtilPtr<kvx_CUtilRyxChunk> out = sample;
