@@ -388,8 +388,9 @@ TEST(RyxChunkMemory, ReadTreesTakeFewHookCallsAndGiveEveryBlockBack) {
   {
     kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = kvx_CUtilRyxWork::ReadText(nullptr, {}, text);
     ASSERT_TRUE(chunk);
-    // 2000 fields of three items in 200 chunks: blocks, not one call per item, entry or name.
-    EXPECT_LT(hooks.GetNewCount() + hooks.GetNewArrayCount(), 2200 / 10);
+    // 2000 fields of three items in 200 chunks: a string for each of the 210 distinct names and
+    // a few blocks, not a call for each of the 8200 items and entries.
+    EXPECT_LT(hooks.GetNewCount() + hooks.GetNewArrayCount(), 210 + 40);
     // A field kept alive keeps its arena: it stays readable after the tree has gone.
     kvx_CUtilPtr<kvx_CUtilRyxField> kept(chunk->GetChunk(199)->FindField("f9"));
     chunk = nullptr;

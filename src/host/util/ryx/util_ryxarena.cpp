@@ -6,7 +6,7 @@
 namespace {
 constexpr std::size_t kAlign = 8;
 constexpr std::size_t kMinBlock = 1024;
-constexpr std::size_t kMaxBlock = std::size_t(4) << 20;
+constexpr std::size_t kMaxBlock = std::size_t(64) << 10;
 
 // In front of every object: the arena it lives in, or null for a block of its own. Eight bytes
 // keep the object aligned as the hooks align it.

@@ -59,10 +59,12 @@ int kvx_CUtilRyxChunk::FindIndex(std::string_view name) const {
     }
     return -1;
   }
-  if (!nameIndex.IsBuilt()) {
-    for (int i = 0; i < count; ++i) nameIndex.Add(entries[i].name.GetView(), i);
+  if (!nameIndex) {
+    std::unique_ptr<kvx_CUtilRyxNameIndex> index(new kvx_CUtilRyxNameIndex);
+    for (int i = 0; i < count; ++i) index->Add(entries[i].name.GetView(), i);
+    nameIndex = std::move(index);
   }
-  return nameIndex.Find(name, [this](int i) { return entries[i].name.GetView(); });
+  return nameIndex->Find(name, [this](int i) { return entries[i].name.GetView(); });
 }
 
 kvx_CUtilRyxField* kvx_CUtilRyxChunk::FindField(std::string_view name) const {
@@ -106,15 +108,15 @@ const kvx_CUtilStr& kvx_CUtilRyxChunk::GetContext(int index) const {
 kvx_CUtilStr kvx_CUtilRyxChunk::CalcInfo(int index) const {
   const Entry& entry = EntryAt(index);
   if (entry.line <= 0) return kvx_CUtilStr();
-  return kvx_CUtilTextStreamPos(entry.line, entry.col).CalcStd(entry.context);
+  return kvx_CUtilTextStreamPos(entry.line, static_cast<int>(entry.col)).CalcStd(entry.context);
 }
 
 void kvx_CUtilRyxChunk::SetPlace(int index, const kvx_CUtilStr& context, int line, int col) {
   EntryAt(index);
   Entry& entry = entries[index];
   entry.context = context;
-  entry.line = line;
-  entry.col = col;
+  entry.line = std::max(line, 0);
+  entry.col = static_cast<std::uint32_t>(std::max(col, 0));
 }
 
 bool kvx_CUtilRyxChunk::CheckNewName(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
@@ -189,12 +191,12 @@ void kvx_CUtilRyxChunk::InsertEntry(int index, Entry&& entry) {
     new (entries + count) Entry(std::move(entries[count - 1]));
     std::move_backward(entries + index, entries + count - 1, entries + count);
     entries[index] = std::move(entry);
-    nameIndex.Drop();
+    nameIndex.reset();
   }
   ++count;
   if (entries[index].isChunk)
     static_cast<kvx_CUtilRyxChunk*>(entries[index].obj.Get())->parent = this;
-  if (nameIndex.IsBuilt()) nameIndex.Add(entries[index].name.GetView(), index);
+  if (nameIndex) nameIndex->Add(entries[index].name.GetView(), index);
 }
 
 namespace {
@@ -283,7 +285,7 @@ bool kvx_CUtilRyxChunk::Rename(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr&
   EntryAt(index);
   if (!CheckNewName(handler, info, name, index)) return false;
   entries[index].name = name;
-  nameIndex.Drop();
+  nameIndex.reset();
   return true;
 }
 
@@ -294,12 +296,12 @@ void kvx_CUtilRyxChunk::Remove(int index) {
   std::move(entries + index + 1, entries + count, entries + index);
   entries[count - 1].~Entry();
   --count;
-  nameIndex.Drop();
+  nameIndex.reset();
   if (removed.isChunk) static_cast<kvx_CUtilRyxChunk*>(removed.obj.Get())->parent = nullptr;
 }
 
 void kvx_CUtilRyxChunk::Clear() noexcept {
-  nameIndex.Drop();
+  nameIndex.reset();
   while (count > 0) {
     Entry& last = entries[count - 1];
     if (last.isChunk) static_cast<kvx_CUtilRyxChunk*>(last.obj.Get())->parent = nullptr;

@@ -10,6 +10,7 @@
 // (severity 2) under the report-or-throw rule (util_msghandler.h), with info as the message's
 // context, and nothing changes.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "util/base/util_api.h"
@@ -92,14 +93,17 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
 
  private:
   friend class kvx_CUtilRyxTreeBuilder;
+  friend class kvx_CUtilRyxTextWriter;
 
   struct Entry {
+    Entry() : col(0), isChunk(0) {}
     kvx_CUtilStr name;
     kvx_CUtilStr context;
     kvx_CUtilPtr<kvx_CUtilPtrBase> obj;  // a kvx_CUtilRyxField or a kvx_CUtilRyxChunk
     std::int32_t line = 0;
-    std::int32_t col = 0;
-    bool isChunk = false;
+    // 31 bits hold every column up to INT_MAX; the entry stays at four words.
+    std::uint32_t col : 31;
+    std::uint32_t isChunk : 1;
   };
 
   const Entry& EntryAt(int index) const;
@@ -112,11 +116,12 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
   void EnsureOwnBlock(int minCapacity);
 
   // Entries come from one block: the reader's arena (ownBlock false) or a block of the chunk's
-  // own from the array hooks.
-  Entry* entries = nullptr;
+  // own from the array hooks. count comes first, into the tail of the base.
   int count = 0;
+  Entry* entries = nullptr;
   int capacity = 0;
   bool ownBlock = false;
   kvx_CUtilRyxChunk* parent = nullptr;
-  mutable kvx_CUtilRyxNameIndex nameIndex;
+  // Made by the first search of a large chunk.
+  mutable std::unique_ptr<kvx_CUtilRyxNameIndex> nameIndex;
 };

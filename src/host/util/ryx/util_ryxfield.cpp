@@ -64,30 +64,35 @@ struct OldBlock {
 }  // namespace
 
 void* kvx_CUtilRyxField::Grow(std::size_t strBytes) {
-  if (strBytes > MaxStrBytes - bytesUsed) throw std::length_error("kvx_CUtilRyxField strings");
+  std::size_t used = 0;  // a field read into an arena counts no bytes of its own yet
+  for (int i = 0; i < count; ++i) used += items[i].kind == kvx_UtilRyxItemStr ? items[i].len : 0;
+  if (strBytes > MaxStrBytes - used) throw std::length_error("kvx_CUtilRyxField strings");
   const long long grownCount = std::max(2LL * capacity, count + 1LL);
   if (grownCount > std::numeric_limits<int>::max()) throw std::bad_alloc();
   const int newCapacity = ownBlock && count < capacity ? capacity : static_cast<int>(grownCount);
-  const std::size_t needBytes = bytesUsed + strBytes;
+  const std::size_t needBytes = used + strBytes;
   const std::size_t newByteCapacity =
-      ownBlock && needBytes <= byteCapacity ? byteCapacity : std::max(2 * byteCapacity, needBytes);
+      ownBlock && needBytes <= byteCapacity
+          ? byteCapacity
+          : std::min<std::size_t>(std::max<std::size_t>(2 * std::size_t(byteCapacity), needBytes),
+                                  MaxStrBytes);
   const std::size_t itemBytes = sizeof(Item) * static_cast<std::size_t>(newCapacity);
   auto* block = static_cast<Item*>(kvx_SysAllocArray(itemBytes + newByteCapacity));
   char* bytes = reinterpret_cast<char*>(block) + itemBytes;
   // Strings move into the new block in item order, packed.
-  std::size_t used = 0;
+  char* at = bytes;
   for (int i = 0; i < count; ++i) {
     block[i] = items[i];
     if (items[i].kind != kvx_UtilRyxItemStr) continue;
-    if (items[i].len) std::memcpy(bytes + used, items[i].str, items[i].len);
-    block[i].str = bytes + used;
-    used += items[i].len;
+    if (items[i].len) std::memcpy(at, items[i].str, items[i].len);
+    block[i].str = at;
+    at += items[i].len;
   }
   void* old = ownBlock ? items : nullptr;
   items = block;
   capacity = newCapacity;
-  bytesUsed = used;
-  byteCapacity = newByteCapacity;
+  bytesUsed = static_cast<std::uint32_t>(used);
+  byteCapacity = static_cast<std::uint32_t>(newByteCapacity);
   ownBlock = true;
   return old;
 }
@@ -105,7 +110,7 @@ void kvx_CUtilRyxField::AppendItem(const Item& item, std::string_view str) {
     if (!str.empty()) std::memmove(bytes, str.data(), str.size());
     slot.str = bytes;
     slot.len = static_cast<std::uint32_t>(str.size());
-    bytesUsed += str.size();
+    bytesUsed += static_cast<std::uint32_t>(str.size());
   }
   ++count;
 }

@@ -57,6 +57,7 @@ class KVX_UTIL_API kvx_CUtilRyxField : public kvx_CUtilPtrBase {
 
  private:
   friend class kvx_CUtilRyxTreeBuilder;
+  friend class kvx_CUtilRyxTextWriter;
 
   struct Item {
     union {
@@ -78,10 +79,11 @@ class KVX_UTIL_API kvx_CUtilRyxField : public kvx_CUtilPtrBase {
 
   // Items come from one block: the reader's arena (ownBlock false) or a block of the field's
   // own from the array hooks, holding capacity items followed by byteCapacity string bytes.
-  Item* items = nullptr;
+  // count comes first, into the tail of the base.
   int count = 0;
+  Item* items = nullptr;
   int capacity = 0;
-  std::size_t bytesUsed = 0;
-  std::size_t byteCapacity = 0;
+  std::uint32_t bytesUsed = 0;
+  std::uint32_t byteCapacity = 0;
   bool ownBlock = false;
 };

@@ -29,7 +29,7 @@ void kvx_CUtilRyxNameIndex::Resize(std::size_t size) {
   }
 }
 
-void kvx_CUtilRyxNameIndex::Add(std::string_view name, int position) {
+void kvx_CUtilRyxNameIndex::Add(std::uint32_t hash, int position) {
   if (2 * (used + 1) > slots.GetCount()) Resize(slots.GetCount() ? 2 * slots.GetCount() : 64);
-  Place({Hash(name), position});
+  Place({hash, position});
 }

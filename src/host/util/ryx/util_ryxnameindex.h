@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "sys/sys_mem.h"
 #include "util/base/util_api.h"
 #include "util/cont/util_array.h"
 
 class KVX_UTIL_API kvx_CUtilRyxNameIndex {
+  KVX_SYS_HOOKED_ALLOC
+
  public:
   // Chunks with fewer entries are scanned.
   static constexpr int MinCount = 16;
@@ -18,17 +21,24 @@ class KVX_UTIL_API kvx_CUtilRyxNameIndex {
   bool IsBuilt() const noexcept { return slots.GetCount() != 0; }
   void Drop() noexcept;
   // Adds a name that is not in the index yet, at a position.
-  void Add(std::string_view name, int position);
+  void Add(std::string_view name, int position) { Add(Hash(name), position); }
   // The position of name, or -1; nameOf(i) gives the name at position i.
   template <class NameOf>
   int Find(std::string_view name, NameOf nameOf) const noexcept {
+    return Find(Hash(name), [&](int position) { return nameOf(position) == name; });
+  }
+
+  // The same with a hash of the caller's, for keys other than the name's bytes.
+  void Add(std::uint32_t hash, int position);
+  // The first position whose hash matches and for which isAt(position) holds, or -1.
+  template <class IsAt>
+  int Find(std::uint32_t hash, IsAt isAt) const noexcept {
     if (!IsBuilt()) return -1;
-    const std::uint32_t hash = Hash(name);
     const std::size_t mask = slots.GetCount() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
       const Slot& probe = slots[slot];
       if (probe.position < 0) return -1;
-      if (probe.hash == hash && nameOf(probe.position) == name) return probe.position;
+      if (probe.hash == hash && isAt(probe.position)) return probe.position;
     }
   }
 

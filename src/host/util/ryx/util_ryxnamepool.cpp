@@ -1,5 +1,7 @@
 #include "util/ryx/util_ryxnamepool.h"
 
+#include <cstring>
+
 #include "util/ryx/util_ryxnameindex.h"
 
 const kvx_CUtilStr& kvx_CUtilRyxNamePool::Intern(std::string_view name) {
@@ -8,16 +10,19 @@ const kvx_CUtilStr& kvx_CUtilRyxNamePool::Intern(std::string_view name) {
   const std::size_t mask = slots.size() - 1;
   std::size_t at = hash & mask;
   for (; slots[at].index; at = (at + 1) & mask) {
-    const kvx_CUtilStr& known = names[slots[at].index - 1];
-    if (slots[at].hash == hash && known.GetView() == name) return known;
+    const Slot& slot = slots[at];
+    if (slot.hash == hash && slot.entry->len == name.size() &&
+        std::memcmp(slot.entry->chars, name.data(), name.size()) == 0) {
+      return names[slot.index - 1];
+    }
   }
   names.emplace_back(name);
-  slots[at] = {hash, static_cast<std::uint32_t>(names.size())};
+  slots[at] = {hash, static_cast<std::uint32_t>(names.size()), names.back().GetEntry()};
   return names.back();
 }
 
 void kvx_CUtilRyxNamePool::Grow() {
-  std::vector<Slot> grown(slots.empty() ? 256 : 2 * slots.size(), Slot{0, 0});
+  std::vector<Slot> grown(slots.empty() ? 256 : 2 * slots.size(), Slot{0, 0, nullptr});
   const std::size_t mask = grown.size() - 1;
   for (const Slot& slot : slots) {
     if (!slot.index) continue;

@@ -10,13 +10,14 @@
 
 class KVX_UTIL_API kvx_CUtilRyxNamePool {
  public:
-  // The shared string of name, valid until the next call.
+  // The shared string of name (not empty), valid until the next call.
   const kvx_CUtilStr& Intern(std::string_view name);
 
  private:
   struct Slot {
     std::uint32_t hash;
-    std::uint32_t index;  // into names, plus one; 0 for a free slot
+    std::uint32_t index;             // into names, plus one; 0 for a free slot
+    const kvx_CUtilStrEntry* entry;  // of names[index - 1], compared without a detour
   };
   void Grow();
 

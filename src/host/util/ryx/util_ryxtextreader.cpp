@@ -1,5 +1,6 @@
 #include "util/ryx/util_ryxtextreader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -47,8 +48,42 @@ constexpr char32_t kByteCarrierLast = 0x1000FF;
 const char kItemExpected[] = "an item (a string, a number, nan or inf)";
 const char kSyntaxText[] = "Syntax error: expected [1], found [2]";
 
+// A decimal real read with one exact multiplication or division, correctly rounded, when its
+// digits make an integer of at most 53 bits and its power of ten is exact (up to 1e22).
+bool FastReal(std::uint64_t mantissa, long long power, double& value) noexcept {
+  static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (mantissa > (std::uint64_t(1) << 53) || power < -22 || power > 22) return false;
+  const double m = static_cast<double>(mantissa);
+  value = power < 0 ? m / kPowers[-power] : m * kPowers[power];
+  return true;
+}
+
+// Digits at q, added to value (which may wrap: callers count the digits).
+const char* ScanDigits(const char* q, const char* end, std::uint64_t& value) noexcept {
+  for (; q < end && static_cast<unsigned char>(*q - '0') < 10; ++q) {
+    value = value * 10 + static_cast<unsigned>(*q - '0');
+  }
+  return q;
+}
+
 kvx_CUtilStr MaxDepthText() {
   return kvx_CUtilStr(std::to_string(kvx_CUtilRyxChunk::MaxDepth));
+}
+
+// Eight bytes at once, for the runs that indentation makes.
+std::uint64_t Load8(const char* at) noexcept {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+const char* SkipSpaces(const char* q, const char* end) noexcept {
+  constexpr std::uint64_t kSpaces = 0x2020202020202020ULL;
+  while (end - q >= 8 && Load8(q) == kSpaces) q += 8;
+  while (q < end && *q == ' ') ++q;
+  return q;
 }
 
 // The character at a position as a literal: a well-formed sequence whole, otherwise one byte.
@@ -78,22 +113,26 @@ kvx_CUtilPtr<kvx_CUtilRyxChunk> kvx_CUtilRyxTextReader::Read(kvx_CUtilMsgHandler
   return reader.builder.Finish();
 }
 
-void kvx_CUtilRyxTextReader::SkipBlanks() noexcept {
-  while (p < end) {
-    const char c = *p;
-    if (c == ' ' || c == '\t' || c == '\r') {
-      ++p;
+void kvx_CUtilRyxTextReader::SkipBlanksAndComments() noexcept {
+  const char* q = p;
+  while (q < end) {
+    const char c = *q;
+    if (c == ' ') {
+      q = SkipSpaces(q + 1, end);
+    } else if (c == '\t' || c == '\r') {
+      ++q;
     } else if (c == '\n') {
-      ++p;
+      ++q;
       if (line < INT_MAX) ++line;
-      lineStart = p;
-    } else if (c == '/' && end - p > 1 && p[1] == '/') {
-      const void* newline = std::memchr(p, '\n', end - p);
-      p = newline ? static_cast<const char*>(newline) : end;
+      lineStart = q;
+    } else if (c == '/' && end - q > 1 && q[1] == '/') {
+      const void* newline = std::memchr(q, '\n', end - q);
+      q = newline ? static_cast<const char*>(newline) : end;
     } else {
-      return;
+      break;
     }
   }
+  p = q;
 }
 
 int kvx_CUtilRyxTextReader::ColOf(const char* at) noexcept {
@@ -108,15 +147,16 @@ int kvx_CUtilRyxTextReader::ColOf(const char* at) noexcept {
   while (q < stop) {
     if (*q < 0x80) {
       ++q;
-    } else {
-      // Counted as the string bridge hands the text to the text control: a byte that starts
-      // no well-formed sequence is one character, and so is each byte of a character it
-      // carries byte by byte (U+100080 to U+1000FF).
-      const std::size_t len = kvx_CUtilUtf8::SeqLen(q, textEnd);
-      const char32_t cp = len == 4 ? kvx_CUtilUtf8::DecodeSeq(q, len) : 0;
-      if (cp >= kByteCarrierFirst && cp <= kByteCarrierLast) counted += 3;
-      q += len ? len : 1;
+      ++counted;
+      continue;
     }
+    // Counted as the string bridge hands the text to the text control: a byte that starts
+    // no well-formed sequence is one character, and so is each byte of a character it
+    // carries byte by byte (U+100080 to U+1000FF).
+    const std::size_t len = kvx_CUtilUtf8::SeqLen(q, textEnd);
+    const char32_t cp = len == 4 ? kvx_CUtilUtf8::DecodeSeq(q, len) : 0;
+    if (cp >= kByteCarrierFirst && cp <= kByteCarrierLast) counted += 3;
+    q += len ? len : 1;
     ++counted;
   }
   colAt = reinterpret_cast<const char*>(q);
@@ -286,6 +326,11 @@ bool kvx_CUtilRyxTextReader::ReadNumber() {
   const char* digits = q;  // from_chars takes '-' but not '+'
   bool isReal = false;
   bool isHex = false;
+  // The digits as one integer, exact up to 19 of them.
+  std::uint64_t mantissa = 0;
+  std::size_t fractionDigits = 0;
+  bool exact = false;
+  int exponent = 0;
   if (end - q > 1 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X')) {
     isHex = true;
     q += 2;
@@ -294,26 +339,30 @@ bool kvx_CUtilRyxTextReader::ReadNumber() {
     if (q == digits)
       return FailNumber("util/ryx/util_ryxwork.bad_number", "Malformed number \"[1]\"", start);
   } else {
-    while (Is(q, end, kDigit)) ++q;
+    q = ScanDigits(q, end, mantissa);
     std::size_t mantissaDigits = q - digits;
     if (q < end && *q == '.') {
       isReal = true;
       const char* fraction = ++q;
-      while (Is(q, end, kDigit)) ++q;
-      mantissaDigits += q - fraction;
+      q = ScanDigits(q, end, mantissa);
+      fractionDigits = q - fraction;
+      mantissaDigits += fractionDigits;
     }
     if (mantissaDigits == 0) {
       return FailNumber("util/ryx/util_ryxwork.bad_number", "Malformed number \"[1]\"", start);
     }
+    exact = mantissaDigits <= 19;
     if (q < end && (*q == 'e' || *q == 'E')) {
       isReal = true;
       ++q;
+      const bool negativeExponent = q < end && *q == '-';
       if (q < end && (*q == '+' || *q == '-')) ++q;
-      const char* exponent = q;
-      while (Is(q, end, kDigit)) ++q;
-      if (q == exponent) {
+      const char* exponentDigits = q;
+      for (; Is(q, end, kDigit); ++q) exponent = std::min(exponent * 10 + (*q - '0'), 100000);
+      if (q == exponentDigits) {
         return FailNumber("util/ryx/util_ryxwork.bad_number", "Malformed number \"[1]\"", start);
       }
+      if (negativeExponent) exponent = -exponent;
     }
     if (!isReal && q - digits > 1 && *digits == '0') {
       return FailNumber("util/ryx/util_ryxwork.bad_number",
@@ -327,6 +376,13 @@ bool kvx_CUtilRyxTextReader::ReadNumber() {
   }
   if (isReal) {
     double value = 0;
+    if (exact && FastReal(mantissa,
+                          static_cast<long long>(exponent) - static_cast<long long>(fractionDigits),
+                          value)) {
+      builder.AddReal(negative ? -value : value);
+      p = q;
+      return true;
+    }
     const std::from_chars_result result = std::from_chars(negative ? start : digits, q, value);
     if (result.ec != std::errc() || result.ptr != q) {
       return FailNumber("util/ryx/util_ryxwork.real_out_of_range",
@@ -335,8 +391,12 @@ bool kvx_CUtilRyxTextReader::ReadNumber() {
     builder.AddReal(value);
   } else {
     // Magnitude first, so that the most negative integer is in range and hex works alike.
-    std::uint64_t magnitude = 0;
-    const std::from_chars_result result = std::from_chars(digits, q, magnitude, isHex ? 16 : 10);
+    // Up to 18 digits the scan has it already.
+    std::uint64_t magnitude = mantissa;
+    const bool scanned = !isHex && q - digits <= 18;
+    const std::from_chars_result result =
+        scanned ? std::from_chars_result{q, std::errc()}
+                : std::from_chars(digits, q, magnitude, isHex ? 16 : 10);
     const std::uint64_t limit = std::uint64_t(std::numeric_limits<std::int64_t>::max()) + negative;
     if (result.ec != std::errc() || magnitude > limit) {
       return FailNumber("util/ryx/util_ryxwork.int_out_of_range",

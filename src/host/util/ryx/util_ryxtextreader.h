@@ -27,7 +27,12 @@ class KVX_UTIL_API kvx_CUtilRyxTextReader {
   bool ReadString();
   bool ReadNumber();
   bool ReadWord();
-  void SkipBlanks() noexcept;
+  // Blanks and comments; most calls find none, and those return at once.
+  void SkipBlanks() noexcept {
+    if (p != end && static_cast<unsigned char>(*p) > ' ' && *p != '/') return;
+    SkipBlanksAndComments();
+  }
+  void SkipBlanksAndComments() noexcept;
 
   // The column of a position on the current line, counted in characters from 1.
   int ColOf(const char* at) noexcept;

@@ -1,77 +1,139 @@
 #include "util/ryx/util_ryxtextwriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "util/str/util_strlit.h"
 
+// The text under construction, written through a pointer: each entry first makes room for the
+// most it can take, so the small pieces of a line need no checks and no calls of their own.
+class kvx_CUtilRyxTextWriter::Out {
+ public:
+  Out(std::string& text, int flags) : text(text), flags(flags) {
+    used = text.size();
+    Room(4096);
+  }
+  Out(const Out&) = delete;
+  Out& operator=(const Out&) = delete;
+  ~Out() { text.resize(used); }
+
+  // Room for size more bytes at Put().
+  char* Room(std::size_t size) {
+    if (text.size() - used < size) text.resize(std::max(2 * text.size(), used + size));
+    return text.data() + used;
+  }
+  void Done(char* end) { used = static_cast<std::size_t>(end - text.data()); }
+  int GetFlags() const noexcept { return flags; }
+  // Scratch for the escaped forms of strings.
+  std::string& GetScratch() noexcept { return scratch; }
+
+ private:
+  std::string& text;
+  std::size_t used;
+  int flags;
+  std::string scratch;
+};
+
+namespace {
+// The most bytes a number item takes with its separator.
+constexpr std::size_t kMaxNumberBytes = kvx_CUtilRyxTextWriter::MaxRealLen + 2;
+
+char* Put(char* to, const char* bytes, std::size_t size) {
+  std::memcpy(to, bytes, size);
+  return to + size;
+}
+
+char* PutIndent(char* to, int depth) {
+  const std::size_t size = 2 * static_cast<std::size_t>(depth);
+  std::memset(to, ' ', size);
+  return to + size;
+}
+
+// Bytes that stand for themselves in a literal, the same test as the literal syntax's.
+bool IsPlainAscii(std::string_view value) {
+  return std::all_of(value.begin(), value.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
+  });
+}
+}  // namespace
+
 void kvx_CUtilRyxTextWriter::Write(std::string& out, const kvx_CUtilRyxChunk& chunk,
                                    bool asciiOnly) {
-  WriteEntries(out, chunk, 0, asciiOnly ? kvx_CUtilStrLit::FlagAsciiOnly : 0);
+  Out text(out, asciiOnly ? kvx_CUtilStrLit::FlagAsciiOnly : 0);
+  WriteEntries(text, chunk, 0);
 }
 
-void kvx_CUtilRyxTextWriter::AppendReal(std::string& out, double value) {
-  if (std::isnan(value)) {
-    out.append("nan", 3);
-    return;
-  }
-  if (std::isinf(value)) {
-    out.append(value < 0 ? "-inf" : "inf");
-    return;
-  }
-  char digits[32];
-  const char* stop = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, stop - digits);
-  if (!std::memchr(digits, '.', stop - digits) && !std::memchr(digits, 'e', stop - digits)) {
-    out.append(".0", 2);
-  }
+char* kvx_CUtilRyxTextWriter::PutReal(char* to, double value) {
+  if (std::isnan(value)) return Put(to, "nan", 3);
+  if (std::isinf(value)) return value < 0 ? Put(to, "-inf", 4) : Put(to, "inf", 3);
+  char* stop = std::to_chars(to, to + MaxRealLen, value).ptr;
+  if (std::none_of(to, stop, [](char c) { return c == '.' || c == 'e'; }))
+    stop = Put(stop, ".0", 2);
+  return stop;
 }
 
-void kvx_CUtilRyxTextWriter::WriteItems(std::string& out, const kvx_CUtilRyxField& field,
-                                        int flags) {
-  const int count = field.GetCount();
-  for (int i = 0; i < count; ++i) {
-    if (i) out.append(", ", 2);
-    switch (field.GetKind(i)) {
+void kvx_CUtilRyxTextWriter::WriteStr(Out& out, const Item& item) {
+  const std::string_view value(item.str, item.len);
+  if (IsPlainAscii(value)) {
+    char* to = out.Room(value.size() + 2);
+    *to++ = '"';
+    to = Put(to, value.data(), value.size());
+    *to++ = '"';
+    out.Done(to);
+    return;
+  }
+  std::string& expanded = out.GetScratch();
+  expanded.assign(1, '"');
+  kvx_CUtilStrLit::AppendExpanded(expanded, value, out.GetFlags());
+  expanded.push_back('"');
+  out.Done(Put(out.Room(expanded.size()), expanded.data(), expanded.size()));
+}
+
+void kvx_CUtilRyxTextWriter::WriteItems(Out& out, const kvx_CUtilRyxField& field) {
+  for (int i = 0; i < field.count; ++i) {
+    const Item& item = field.items[i];
+    char* to = out.Room(kMaxNumberBytes);
+    if (i) to = Put(to, ", ", 2);
+    switch (item.kind) {
       case kvx_UtilRyxItemStr:
-        out.push_back('"');
-        kvx_CUtilStrLit::AppendExpanded(out, field.GetStrView(i), flags);
-        out.push_back('"');
+        out.Done(to);
+        WriteStr(out, item);
+        continue;
+      case kvx_UtilRyxItemInt:
+        to = std::to_chars(to, to + kMaxNumberBytes, item.intVal).ptr;
         break;
-      case kvx_UtilRyxItemInt: {
-        char digits[24];
-        const char* stop = std::to_chars(digits, digits + sizeof digits, field.GetInt(i)).ptr;
-        out.append(digits, stop - digits);
-        break;
-      }
-      case kvx_UtilRyxItemReal:
-        AppendReal(out, field.GetReal(i));
+      default:
+        to = PutReal(to, item.realVal);
         break;
     }
+    out.Done(to);
   }
 }
 
-void kvx_CUtilRyxTextWriter::WriteEntries(std::string& out, const kvx_CUtilRyxChunk& chunk,
-                                          int depth, int flags) {
-  const int count = chunk.GetCount();
-  for (int i = 0; i < count; ++i) {
-    out.append(2 * static_cast<std::size_t>(depth), ' ');
-    out.append(chunk.GetName(i).GetView());
-    if (const kvx_CUtilRyxChunk* sub = chunk.GetChunk(i)) {
-      if (!sub->GetCount()) {
-        out.append(" {}\n", 4);
+void kvx_CUtilRyxTextWriter::WriteEntries(Out& out, const kvx_CUtilRyxChunk& chunk, int depth) {
+  for (int i = 0; i < chunk.count; ++i) {
+    const kvx_CUtilRyxChunk::Entry& entry = chunk.entries[i];
+    const std::string_view name = entry.name.GetView();
+    // "name {}\n", "name {\n", "name = ", and the closing "}\n" or ";\n" fit this.
+    char* to = out.Room(2 * static_cast<std::size_t>(depth) + name.size() + 8);
+    to = Put(PutIndent(to, depth), name.data(), name.size());
+    if (entry.isChunk) {
+      const auto& sub = *static_cast<const kvx_CUtilRyxChunk*>(entry.obj.Get());
+      if (!sub.count) {
+        out.Done(Put(to, " {}\n", 4));
         continue;
       }
-      out.append(" {\n", 3);
-      WriteEntries(out, *sub, depth + 1, flags);
-      out.append(2 * static_cast<std::size_t>(depth), ' ');
-      out.append("}\n", 2);
+      out.Done(Put(to, " {\n", 3));
+      WriteEntries(out, sub, depth + 1);
+      to = out.Room(2 * static_cast<std::size_t>(depth) + 2);
+      out.Done(Put(PutIndent(to, depth), "}\n", 2));
     } else {
-      const kvx_CUtilRyxField& field = *chunk.GetField(i);
-      out.append(" = ", 3);
-      WriteItems(out, field, flags);
-      out.append(";\n", 2);
+      out.Done(Put(to, " = ", 3));
+      WriteItems(out, *static_cast<const kvx_CUtilRyxField*>(entry.obj.Get()));
+      out.Done(Put(out.Room(2), ";\n", 2));
     }
   }
 }

@@ -12,23 +12,43 @@ kvx_CUtilRyxTreeBuilder::kvx_CUtilRyxTreeBuilder(const kvx_CUtilStr& context, st
 
 kvx_CUtilRyxTreeBuilder::~kvx_CUtilRyxTreeBuilder() = default;
 
+std::uint32_t kvx_CUtilRyxTreeBuilder::HashOf(const kvx_CUtilStr& shared) noexcept {
+  const auto bits = reinterpret_cast<std::uintptr_t>(shared.GetEntry());
+  return static_cast<std::uint32_t>((bits >> 4) * 0x9E3779B97F4A7C15ULL >> 32);
+}
+
+const kvx_CUtilStr& kvx_CUtilRyxTreeBuilder::SharedName(std::string_view name, bool& inShape) {
+  const std::size_t depth = levels.size() - 1;
+  const std::size_t position = pending.size() - levels.back().start;
+  if (depth < shapes.size() && position < shapes[depth].count) {
+    const kvx_CUtilStr& guess = shapes[depth].entries[position].name;
+    inShape = guess.GetView() == name;
+    if (inShape) return guess;
+  }
+  inShape = false;
+  return names.Intern(name);
+}
+
 kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view name, int line,
                                                                int col, bool isChunk,
                                                                int& firstIndex) {
   Level& level = levels.back();
-  const kvx_CUtilStr& shared = names.Intern(name);
+  bool inShape = false;
+  const kvx_CUtilStr& shared = SharedName(name, inShape);
   const std::size_t levelCount = pending.size() - level.start;
+  // Names are shared, so equal names are the same string. A name that continues the run of
+  // the shape differs from every name before it, as the shape's names do.
+  const bool continuesShape = inShape && level.shapeRun == levelCount;
+  if (continuesShape) ++level.shapeRun;
+  const auto isShared = [this, &level, &shared](int i) {
+    return pending[level.start + i].name.GetEntry() == shared.GetEntry();
+  };
   int found = -1;
-  if (level.index.IsBuilt()) {
-    found = level.index.Find(
-        name, [this, &level](int i) { return pending[level.start + i].name.GetView(); });
-  } else {
-    // Names are shared, so equal names are the same string.
-    for (std::size_t i = level.start; i < pending.size(); ++i) {
-      if (pending[i].name.GetEntry() == shared.GetEntry()) {
-        found = static_cast<int>(i - level.start);
-        break;
-      }
+  if (!continuesShape && level.index.IsBuilt()) {
+    found = level.index.Find(HashOf(shared), isShared);
+  } else if (!continuesShape) {
+    for (std::size_t i = 0; i < levelCount && found < 0; ++i) {
+      if (isShared(static_cast<int>(i))) found = static_cast<int>(i);
     }
   }
   if (found >= 0) {
@@ -40,13 +60,13 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view 
   entry.name = shared;
   entry.context = context;
   entry.line = line;
-  entry.col = col;
+  entry.col = static_cast<std::uint32_t>(col);
   entry.isChunk = isChunk;
   if (level.index.IsBuilt()) {
-    level.index.Add(name, static_cast<int>(levelCount));
+    level.index.Add(HashOf(entry.name), static_cast<int>(levelCount));
   } else if (levelCount + 1 >= kvx_CUtilRyxNameIndex::MinCount) {
     for (std::size_t i = 0; i <= levelCount; ++i) {
-      level.index.Add(pending[level.start + i].name.GetView(), static_cast<int>(i));
+      level.index.Add(HashOf(pending[level.start + i].name), static_cast<int>(i));
     }
   }
   if (isChunk) {
@@ -71,7 +91,7 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::BeginChunk(std::string_
 void kvx_CUtilRyxTreeBuilder::GetPlace(int index, int& line, int& col) const {
   const kvx_CUtilRyxChunk::Entry& entry = pending[levels.back().start + index];
   line = entry.line;
-  col = entry.col;
+  col = static_cast<int>(entry.col);
 }
 
 kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::AddStr(std::size_t start) {
@@ -128,6 +148,9 @@ kvx_CUtilRyxChunk* kvx_CUtilRyxTreeBuilder::MakeChunk() {
   chunk->entries = block;
   chunk->count = static_cast<int>(count);
   chunk->capacity = chunk->count;
+  const std::size_t depth = levels.size() - 1;
+  if (shapes.size() <= depth) shapes.resize(depth + 1);
+  shapes[depth] = Shape{block, count};
   pending.resize(start);
   levels.pop_back();
   return chunk;
@@ -142,7 +165,7 @@ void kvx_CUtilRyxTreeBuilder::GetOpenChunk(kvx_CUtilStr& name, int& line, int& c
   const kvx_CUtilRyxChunk::Entry& entry = pending[levels.back().start - 1];
   name = entry.name;
   line = entry.line;
-  col = entry.col;
+  col = static_cast<int>(entry.col);
 }
 
 kvx_CUtilPtr<kvx_CUtilRyxChunk> kvx_CUtilRyxTreeBuilder::Finish() {

@@ -53,7 +53,15 @@ class KVX_UTIL_API kvx_CUtilRyxTreeBuilder {
  private:
   struct Level {
     std::size_t start;            // its first entry in pending
-    kvx_CUtilRyxNameIndex index;  // names of a large level
+    kvx_CUtilRyxNameIndex index;  // the names of a large level, by their shared strings
+    // How many entries from the start have the names of the shape: those are unique already.
+    std::size_t shapeRun = 0;
+  };
+  // The entries of the chunk that ended last at a depth; they stay where they are while the
+  // tree is being read.
+  struct Shape {
+    const kvx_CUtilRyxChunk::Entry* entries = nullptr;
+    std::size_t count = 0;
   };
   struct Item {
     std::uint64_t bits;  // the value, or the string's start in strBytes
@@ -62,6 +70,9 @@ class KVX_UTIL_API kvx_CUtilRyxTreeBuilder {
   };
 
   Status Begin(std::string_view name, int line, int col, bool isChunk, int& firstIndex);
+  // The shared string of name; inShape: it is the name the shape has at this position.
+  const kvx_CUtilStr& SharedName(std::string_view name, bool& inShape);
+  static std::uint32_t HashOf(const kvx_CUtilStr& shared) noexcept;
   kvx_CUtilRyxChunk* MakeChunk();
 
   kvx_CUtilStr context;
@@ -69,6 +80,9 @@ class KVX_UTIL_API kvx_CUtilRyxTreeBuilder {
   kvx_CUtilRyxNamePool names;
   std::vector<kvx_CUtilRyxChunk::Entry> pending;
   std::vector<Level> levels;
+  // For each depth, the chunk that ended there last: data repeats its shapes, so the n-th entry
+  // of a chunk is most often named as the n-th of the one before.
+  std::vector<Shape> shapes;
   std::vector<Item> items;
   std::string strBytes;
 };

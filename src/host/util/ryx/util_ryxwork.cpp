@@ -24,6 +24,14 @@ bool IsKnownFormat(int format) noexcept {
   }
 }
 
+bool StartsWithBom(std::string_view bytes) noexcept {
+  for (const std::string_view bom : {std::string_view("\xEF\xBB\xBF"), std::string_view("\xFE\xFF"),
+                                     std::string_view("\xFF\xFE")}) {
+    if (bytes.substr(0, bom.size()) == bom) return true;
+  }
+  return false;
+}
+
 bool CheckStream(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
                  const kvx_CUtilStream* stream) {
   if (stream) return true;
@@ -78,6 +86,8 @@ kvx_CUtilPtr<kvx_CUtilRyxChunk> kvx_CUtilRyxWork::ReadStream(kvx_CUtilMsgHandler
     foundFormat = kvx_UtilFormatBinary;
     return ReadBinary(handler, info, bytes);
   }
+  // Text without a BOM is UTF-8 kept exactly as it is: it is read where it lies.
+  if (!StartsWithBom(bytes)) return ReadText(handler, info, bytes);
   const kvx_CUtilStr text = kvx_CUtilUnicodeStream::DecodeText(bytes, foundFormat);
   return ReadText(handler, info, text.GetView());
 }
