@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gui/util/gui_util_accel.h"
+#include "support/alloc_arrayrecorder.h"
 #include "support/alloc_hooks.h"
 #include "support/test_focus.h"
 #include "support/test_pump.h"
@@ -79,56 +80,6 @@ std::vector<Entry> Expected(const std::vector<Entry>& prefix, int times) {
   return entries;
 }
 
-// Thrown by the recording hook at the growth it was told to refuse.
-struct GrowthRefused {
-  int growth;
-};
-
-// Records every block request and free of the array hooks and passes them on to the hooks
-// installed before it; can throw at the n-th request instead.
-class ArrayHookRecorder {
- public:
-  ArrayHookRecorder() : prevNew(kvx_SysNewArrayFunc), prevDelete(kvx_SysDeleteArrayFunc) {
-    installed = this;
-    kvx_SysNewArrayFunc = New;
-    kvx_SysDeleteArrayFunc = Delete;
-  }
-  ~ArrayHookRecorder() {
-    kvx_SysNewArrayFunc = prevNew;
-    kvx_SysDeleteArrayFunc = prevDelete;
-    installed = nullptr;
-  }
-  ArrayHookRecorder(const ArrayHookRecorder&) = delete;
-  ArrayHookRecorder& operator=(const ArrayHookRecorder&) = delete;
-
-  // Capacities asked for, in entries; the blocks handed out; every free, null ones too.
-  std::vector<std::size_t> capacities;
-  std::vector<void*> blocks;
-  std::vector<void*> frees;
-  int throwAt = 0;
-
- private:
-  static void* New(std::size_t size) {
-    ArrayHookRecorder& self = *installed;
-    self.capacities.push_back(size / sizeof(wxAcceleratorEntry));
-    if (static_cast<int>(self.capacities.size()) == self.throwAt) {
-      throw GrowthRefused{self.throwAt};
-    }
-    void* block = self.prevNew(size);
-    self.blocks.push_back(block);
-    return block;
-  }
-  static void Delete(void* block) {
-    installed->frees.push_back(block);
-    installed->prevDelete(block);
-  }
-
-  static ArrayHookRecorder* installed;
-  kvx_SysNewFuncType prevNew;
-  kvx_SysDeleteFuncType prevDelete;
-};
-ArrayHookRecorder* ArrayHookRecorder::installed = nullptr;
-
 // An array holding `prefix` with the given capacity.
 void Fill(AccelArray& accels, const std::vector<Entry>& prefix, int capacity) {
   accels.SetCapacity(capacity);
@@ -181,26 +132,26 @@ TEST_P(AppendStdAccelTest, AppendsTheTableBehindTheOldEntriesThroughTheArrayHook
     Fill(accels, c.prefix, c.capacity);
     const long singleNews = counts.GetNewCount();
     void* const oldBlock = accels.GetBlock();
-    ArrayHookRecorder hooks;
+    kvx_CTestArrayRecorder hooks;
 
     for (int i = 0; i < c.calls; ++i) kvx_CGuiUtilAccel::AppendStdAccel(accels);
 
     EXPECT_EQ(EntriesOf(accels), Expected(c.prefix, c.calls));
     EXPECT_EQ(EntriesWithMenuItem(accels), 0);
     EXPECT_EQ(accels.GetCapacity(), c.finalCapacity);
-    EXPECT_EQ(hooks.capacities, c.growths);
+    EXPECT_EQ(hooks.GetCapacities(sizeof(wxAcceleratorEntry)), c.growths);
     // Each growth hands the block before it to the free hook, the first one too when null.
     std::vector<void*> expectedFrees;
     if (!c.growths.empty()) expectedFrees.push_back(oldBlock);
-    for (std::size_t i = 0; i + 1 < hooks.blocks.size(); ++i) {
-      expectedFrees.push_back(hooks.blocks[i]);
+    for (std::size_t i = 0; i + 1 < hooks.GetBlocks().size(); ++i) {
+      expectedFrees.push_back(hooks.GetBlocks()[i]);
     }
-    EXPECT_EQ(hooks.frees, expectedFrees);
+    EXPECT_EQ(hooks.GetFrees(), expectedFrees);
     if (c.growths.empty()) {
       EXPECT_EQ(accels.GetBlock(), oldBlock);
     } else {
-      ASSERT_FALSE(hooks.blocks.empty());
-      EXPECT_EQ(accels.GetBlock(), hooks.blocks.back());
+      ASSERT_FALSE(hooks.GetBlocks().empty());
+      EXPECT_EQ(accels.GetBlock(), hooks.GetBlocks().back());
     }
     EXPECT_EQ(counts.GetNewCount(), singleNews) << "a block that is not the array's";
   }
@@ -238,28 +189,28 @@ TEST(AppendStdAccelFailure, RefusedGrowthLeavesTheArrayAsBeforeThatGrowth) {
       AccelArray accels;
       Fill(accels, c.prefix, c.capacity);
       void* const firstBlock = accels.GetBlock();
-      ArrayHookRecorder hooks;
-      hooks.throwAt = c.refusedGrowth;
+      kvx_CTestArrayRecorder hooks;
+      hooks.RefuseAt(c.refusedGrowth);
 
       try {
         kvx_CGuiUtilAccel::AppendStdAccel(accels);
         ADD_FAILURE() << "the refused growth did not pass to the caller";
-      } catch (const GrowthRefused& refused) {
-        EXPECT_EQ(refused.growth, c.refusedGrowth);
+      } catch (const kvx_CTestArrayRefused& refused) {
+        EXPECT_EQ(refused.request, c.refusedGrowth);
       }
 
       // Growth happens on a full array, so the count is the capacity before the step.
-      const int before = c.refusedGrowth == 1
-                             ? c.capacity
-                             : static_cast<int>(hooks.capacities[c.refusedGrowth - 2]);
+      const std::vector<std::size_t> growths = hooks.GetCapacities(sizeof(wxAcceleratorEntry));
+      const int before =
+          c.refusedGrowth == 1 ? c.capacity : static_cast<int>(growths[c.refusedGrowth - 2]);
       EXPECT_EQ(accels.GetCapacity(), before);
       EXPECT_EQ(accels.GetCount(), before);
-      EXPECT_EQ(accels.GetBlock(), c.refusedGrowth == 1 ? firstBlock : hooks.blocks.back());
+      EXPECT_EQ(accels.GetBlock(), c.refusedGrowth == 1 ? firstBlock : hooks.GetBlocks().back());
       std::vector<Entry> expected = c.prefix;
       expected.insert(expected.end(), kStdTable.begin(),
                       kStdTable.begin() + (before - static_cast<int>(c.prefix.size())));
       EXPECT_EQ(EntriesOf(accels), expected);
-      EXPECT_EQ(hooks.frees.size(), static_cast<std::size_t>(c.refusedGrowth - 1));
+      EXPECT_EQ(hooks.GetFrees().size(), static_cast<std::size_t>(c.refusedGrowth - 1));
     }
     EXPECT_EQ(counts.GetLiveCount(), 0u);
     EXPECT_EQ(counts.GetMismatchCount(), 0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/alloc_arrayrecorder.h"
 #include "support/alloc_failure.h"
 #include "support/alloc_hooks.h"
 #include "util/cont/util_array.h"
@@ -30,48 +31,6 @@ Entry EntryNo(int n) {
   return Entry{n, n + 1000, n + 2000, nullptr};
 }
 
-// Records every request to the array hooks: the byte size of each allocation and the block
-// handed to each free (null included).
-class RecordingArrayHooks {
- public:
-  RecordingArrayHooks() : prevNew(kvx_SysNewArrayFunc), prevDelete(kvx_SysDeleteArrayFunc) {
-    current = this;
-    kvx_SysNewArrayFunc = [](std::size_t size) {
-      current->sizes.push_back(size);
-      if (current->throwing) throw std::runtime_error("hook refuses");
-      return current->prevNew(size);
-    };
-    kvx_SysDeleteArrayFunc = [](void* block) {
-      current->freed.push_back(block);
-      current->prevDelete(block);
-    };
-  }
-  ~RecordingArrayHooks() {
-    kvx_SysNewArrayFunc = prevNew;
-    kvx_SysDeleteArrayFunc = prevDelete;
-    current = nullptr;
-  }
-  RecordingArrayHooks(const RecordingArrayHooks&) = delete;
-  RecordingArrayHooks& operator=(const RecordingArrayHooks&) = delete;
-
-  // The capacities that were allocated, in order.
-  std::vector<std::size_t> Capacities(std::size_t entrySize) const {
-    std::vector<std::size_t> capacities;
-    for (const std::size_t size : sizes) capacities.push_back(size / entrySize);
-    return capacities;
-  }
-
-  std::vector<std::size_t> sizes;
-  std::vector<void*> freed;
-  bool throwing = false;  // the allocation hook throws instead of allocating
-
- private:
-  static RecordingArrayHooks* current;
-  kvx_SysNewFuncType prevNew;
-  kvx_SysDeleteFuncType prevDelete;
-};
-RecordingArrayHooks* RecordingArrayHooks::current = nullptr;
-
 void ExpectEntries(const kvx_CUtilArray<Entry>& array, int from, int to, int firstNo) {
   for (int i = from; i < to; ++i) {
     EXPECT_TRUE(array[i] == EntryNo(firstNo + i - from)) << "slot " << i;
@@ -79,7 +38,7 @@ void ExpectEntries(const kvx_CUtilArray<Entry>& array, int from, int to, int fir
 }
 
 TEST(Array, GrowsFromEmptyThroughDoubling) {
-  RecordingArrayHooks hooks;
+  kvx_CTestArrayRecorder hooks;
   kvx_CUtilArray<Entry> array;
   EXPECT_EQ(array.GetBlock(), nullptr);
   std::vector<Entry*> blocks = {nullptr};
@@ -89,10 +48,10 @@ TEST(Array, GrowsFromEmptyThroughDoubling) {
   }
   EXPECT_EQ(array.GetCount(), 17);
   EXPECT_EQ(array.GetCapacity(), 32);
-  EXPECT_EQ(hooks.Capacities(sizeof(Entry)), (std::vector<std::size_t>{1, 2, 4, 8, 16, 32}));
+  EXPECT_EQ(hooks.GetCapacities(sizeof(Entry)), (std::vector<std::size_t>{1, 2, 4, 8, 16, 32}));
   // Each growth hands the old block to the free hook, the first one the null block.
-  ASSERT_EQ(hooks.freed.size(), 6u);
-  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(hooks.freed[i], blocks[i]) << "growth " << i;
+  ASSERT_EQ(hooks.GetFrees().size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(hooks.GetFrees()[i], blocks[i]) << "growth " << i;
   ExpectEntries(array, 0, 17, 0);
   for (int i = 17; i < 32; ++i) EXPECT_TRUE(array[i] == Entry()) << "spare slot " << i;
 }
@@ -102,9 +61,9 @@ TEST(Array, GrowsFromThreeThroughDoubling) {
   array.SetCapacity(3);
   for (int n = 0; n < 3; ++n) array.Append(EntryNo(100 + n));
   ASSERT_EQ(array.GetCapacity(), 3);
-  RecordingArrayHooks hooks;
+  kvx_CTestArrayRecorder hooks;
   for (int n = 0; n < 17; ++n) array.Append(EntryNo(n));
-  EXPECT_EQ(hooks.Capacities(sizeof(Entry)), (std::vector<std::size_t>{6, 12, 24}));
+  EXPECT_EQ(hooks.GetCapacities(sizeof(Entry)), (std::vector<std::size_t>{6, 12, 24}));
   EXPECT_EQ(array.GetCount(), 20);
   EXPECT_EQ(array.GetCapacity(), 24);
   ExpectEntries(array, 0, 3, 100);
@@ -116,10 +75,10 @@ TEST(Array, NoReallocationWhileCapacitySuffices) {
   array.Append(EntryNo(0));
   array.SetCapacity(18);
   Entry* const block = array.GetBlock();
-  RecordingArrayHooks hooks;
+  kvx_CTestArrayRecorder hooks;
   for (int n = 1; n < 18; ++n) array.Append(EntryNo(n));
-  EXPECT_TRUE(hooks.sizes.empty());
-  EXPECT_TRUE(hooks.freed.empty());
+  EXPECT_TRUE(hooks.GetSizes().empty());
+  EXPECT_TRUE(hooks.GetFrees().empty());
   EXPECT_EQ(array.GetBlock(), block);
   EXPECT_EQ(array.GetCapacity(), 18);
   ExpectEntries(array, 0, 18, 0);
@@ -128,12 +87,12 @@ TEST(Array, NoReallocationWhileCapacitySuffices) {
 TEST(Array, SetCapacityNeverDropsBelowTheCount) {
   kvx_CUtilArray<Entry> array;
   for (int n = 0; n < 5; ++n) array.Append(EntryNo(n));
-  RecordingArrayHooks hooks;
+  kvx_CTestArrayRecorder hooks;
   array.SetCapacity(8);  // the current capacity: nothing happens
-  EXPECT_TRUE(hooks.sizes.empty());
+  EXPECT_TRUE(hooks.GetSizes().empty());
   array.SetCapacity(2);  // below the count: shrinks to the count
   EXPECT_EQ(array.GetCapacity(), 5);
-  EXPECT_EQ(hooks.Capacities(sizeof(Entry)), (std::vector<std::size_t>{5}));
+  EXPECT_EQ(hooks.GetCapacities(sizeof(Entry)), (std::vector<std::size_t>{5}));
   ExpectEntries(array, 0, 5, 0);
   array.Clear();
   EXPECT_EQ(array.GetCount(), 0);
@@ -141,8 +100,8 @@ TEST(Array, SetCapacityNeverDropsBelowTheCount) {
   array.SetCapacity(0);
   EXPECT_EQ(array.GetBlock(), nullptr);
   EXPECT_EQ(array.GetCapacity(), 0);
-  EXPECT_EQ(hooks.sizes.size(), 1u) << "a capacity of 0 takes no block";
-  EXPECT_EQ(hooks.freed.size(), 2u);
+  EXPECT_EQ(hooks.GetSizes().size(), 1u) << "a capacity of 0 takes no block";
+  EXPECT_EQ(hooks.GetFrees().size(), 2u);
 }
 
 TEST(Array, AppendOfItsOwnElementSurvivesGrowth) {
@@ -197,11 +156,11 @@ TEST(Array, ExceptionOfTheHookPassesOnAndLeavesTheArray) {
   kvx_CUtilArray<Entry> array;
   for (int n = 0; n < 4; ++n) array.Append(EntryNo(n));
   Entry* const block = array.GetBlock();
-  RecordingArrayHooks hooks;
-  hooks.throwing = true;
-  EXPECT_THROW(array.Append(EntryNo(4)), std::runtime_error);
-  EXPECT_EQ(hooks.Capacities(sizeof(Entry)), (std::vector<std::size_t>{8}));
-  EXPECT_TRUE(hooks.freed.empty());
+  kvx_CTestArrayRecorder hooks;
+  hooks.RefuseAt(1);
+  EXPECT_THROW(array.Append(EntryNo(4)), kvx_CTestArrayRefused);
+  EXPECT_EQ(hooks.GetCapacities(sizeof(Entry)), (std::vector<std::size_t>{8}));
+  EXPECT_TRUE(hooks.GetFrees().empty());
   EXPECT_EQ(array.GetBlock(), block);
   EXPECT_EQ(array.GetCapacity(), 4);
   EXPECT_EQ(array.GetCount(), 4);
@@ -214,10 +173,10 @@ struct Huge {
 };
 
 TEST(Array, UnrepresentableSizeIsRefusedBeforeAnythingChanges) {
-  RecordingArrayHooks hooks;
+  kvx_CTestArrayRecorder hooks;
   kvx_CUtilArray<Huge> array;
   EXPECT_THROW(array.SetCapacity(INT_MAX), std::bad_alloc);
-  EXPECT_TRUE(hooks.sizes.empty()) << "the hook is not even asked";
+  EXPECT_TRUE(hooks.GetSizes().empty()) << "the hook is not even asked";
   EXPECT_EQ(array.GetCapacity(), 0);
   EXPECT_EQ(array.GetBlock(), nullptr);
 }
