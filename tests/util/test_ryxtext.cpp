@@ -2,9 +2,12 @@
 // first error it meets.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "util/msg/util_msghandler.h"
 #include "util/ryx/util_ryxwork.h"
@@ -320,5 +323,38 @@ TEST(RyxText, ErrorsTellWhatWasFound) {
   EXPECT_EQ(std::string(handler->GetRecords()[2].msg.CalcStdText().GetChars())
                 .rfind("Bad escape in a string: '\\' followed by \"q\"", 0),
             0u);
+}
+}  // namespace
+
+namespace {
+// Reals of every digit count and exponent read to the same double as std::from_chars gives:
+// the reader's exact fast conversion and its fallback agree with the standard library's.
+TEST(RyxText, RealsReadAsTheStandardLibraryReadsThem) {
+  std::uint64_t state = 12345;
+  auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return state >> 33;
+  };
+  std::string text;
+  std::vector<std::string> numbers;
+  for (int i = 0; i < 20000; ++i) {
+    std::string number = next() % 2 ? "-" : "";
+    const int digits = 1 + static_cast<int>(next() % 24);
+    for (int d = 0; d < digits; ++d) number += static_cast<char>('0' + next() % 10);
+    const int point = static_cast<int>(next() % (digits + 1));
+    number.insert(number.size() - point, ".");
+    if (next() % 3 == 0) number += "e" + std::to_string(static_cast<int>(next() % 80) - 40);
+    numbers.push_back(number);
+    text += "r" + std::to_string(i) + " = " + number + ";\n";
+  }
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = ReadOk(text);
+  ASSERT_TRUE(chunk);
+  for (int i = 0; i < chunk->GetCount(); ++i) {
+    const std::string& number = numbers[i];
+    double expected = 0;
+    std::from_chars(number.data(), number.data() + number.size(), expected);
+    const double read = chunk->GetField(i)->GetReal(0);
+    EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << number;
+  }
 }
 }  // namespace
