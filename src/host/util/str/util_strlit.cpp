@@ -17,6 +17,30 @@ bool IsPlain(unsigned char byte) {
   return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
 }
 
+// The escapes of one letter after the backslash, and the bytes they stand for.
+struct LetterEscape {
+  char byte;
+  char letter;
+};
+constexpr LetterEscape kLetterEscapes[] = {
+    {'"', '"'}, {'\\', '\\'}, {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'}};
+
+// 0 when byte has no letter escape.
+char EscapeLetterOf(unsigned char byte) {
+  for (const LetterEscape& escape : kLetterEscapes) {
+    if (static_cast<unsigned char>(escape.byte) == byte) return escape.letter;
+  }
+  return 0;
+}
+
+// 0 when letter makes no letter escape (no letter stands for the NUL byte).
+char EscapedByteOf(char letter) {
+  for (const LetterEscape& escape : kLetterEscapes) {
+    if (escape.letter == letter) return escape.byte;
+  }
+  return 0;
+}
+
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -52,29 +76,11 @@ void kvx_CUtilStrLit::AppendExpanded(std::string& out, std::string_view value, i
     out.append(reinterpret_cast<const char*>(run), p - run);
     if (p == end) break;
     const unsigned char byte = *p;
-    switch (byte) {
-      case '"':
-        out.append("\\\"", 2);
-        ++p;
-        continue;
-      case '\\':
-        out.append("\\\\", 2);
-        ++p;
-        continue;
-      case '\n':
-        out.append("\\n", 2);
-        ++p;
-        continue;
-      case '\r':
-        out.append("\\r", 2);
-        ++p;
-        continue;
-      case '\t':
-        out.append("\\t", 2);
-        ++p;
-        continue;
-      default:
-        break;
+    if (const char letter = EscapeLetterOf(byte)) {
+      const char escape[2] = {'\\', letter};
+      out.append(escape, 2);
+      ++p;
+      continue;
     }
     const std::size_t seq =
         byte >= 0x80 && !(flags & FlagAsciiOnly) ? kvx_CUtilUtf8::SeqLen(p, end) : 0;
@@ -112,33 +118,17 @@ kvx_CUtilStrLit::ParseResult kvx_CUtilStrLit::ParseAt(const char* begin, const c
     if (p == end) return {ParseStatus::Unterminated, p};
     if (*p == '"') return {ParseStatus::Ok, p + 1};
     if (p + 1 == end) return {ParseStatus::Unterminated, end};
-    switch (p[1]) {
-      case '"':
-        out.push_back('"');
-        break;
-      case '\\':
-        out.push_back('\\');
-        break;
-      case 'n':
-        out.push_back('\n');
-        break;
-      case 'r':
-        out.push_back('\r');
-        break;
-      case 't':
-        out.push_back('\t');
-        break;
-      case 'x': {
-        const int hi = end - p > 2 ? HexValue(p[2]) : -1;
-        const int lo = end - p > 3 ? HexValue(p[3]) : -1;
-        if (hi < 0 || lo < 0) return {ParseStatus::BadEscape, p};
-        out.push_back(static_cast<char>(hi * 16 + lo));
-        p += 4;
-        continue;
-      }
-      default:
-        return {ParseStatus::BadEscape, p};
+    if (p[1] == 'x') {
+      const int hi = end - p > 2 ? HexValue(p[2]) : -1;
+      const int lo = end - p > 3 ? HexValue(p[3]) : -1;
+      if (hi < 0 || lo < 0) return {ParseStatus::BadEscape, p};
+      out.push_back(static_cast<char>(hi * 16 + lo));
+      p += 4;
+      continue;
     }
+    const char byte = EscapedByteOf(p[1]);
+    if (!byte) return {ParseStatus::BadEscape, p};
+    out.push_back(byte);
     p += 2;
   }
 }
