@@ -6,8 +6,10 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "gui/interf/gui_interf_str.h"
+#include "support/test_mixedbytes.h"
 #include "util/str/util_strlit.h"
 #include "util/str/util_utf8.h"
 
@@ -69,23 +71,12 @@ TEST(GuiInterfStr, CharactersInTheCarrierRangeRoundTrip) {
 
 TEST(GuiInterfStr, RandomByteStringsRoundTrip) {
   std::mt19937 random(1221);
-  const std::string pieces[] = {
+  const std::vector<std::string> pieces = {
       "\xC3\xA9",         "\xE2\x82\xAC",     "\xF0\x9F\x98\x80", "\xF4\x80\x82\x80",
       "\xF4\x80\x80\x80", "\xF4\x80\x83\xBF", "\xE2\x82",         "\xF4"};
-  std::uniform_int_distribution<int> length(0, 64);
-  std::uniform_int_distribution<int> byte(0, 255);
-  std::uniform_int_distribution<int> kind(0, 2);
-  std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
   for (int round = 0; round < 3000; ++round) {
-    std::string bytes;
-    for (int n = length(random); n > 0; --n) {
-      if (kind(random) == 0)
-        bytes += pieces[piece(random)];
-      else
-        bytes.push_back(static_cast<char>(byte(random)));
-    }
     SCOPED_TRACE("round " + std::to_string(round));
-    ExpectRoundTrip(bytes);
+    ExpectRoundTrip(kvx_TestMixedBytes(random, pieces, 64));
   }
 }
 

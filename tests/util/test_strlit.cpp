@@ -4,7 +4,9 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
+#include "support/test_mixedbytes.h"
 #include "util/str/util_strlit.h"
 #include "util/str/util_utf8.h"
 
@@ -62,32 +64,21 @@ TEST(StrLit, EverySingleByteRoundTrips) {
 TEST(StrLit, RandomByteStringsRoundTrip) {
   std::mt19937 random(20261222);
   // Raw bytes, and byte pieces that make well-formed, cut or wrong UTF-8 when strung together.
-  const std::string pieces[] = {"\xC3\xA9",
-                                "\xE2\x82\xAC",
-                                "\xF0\x9F\x98\x80",
-                                "\xF4\x80\x80\x80",
-                                "\xE2\x82",
-                                "\x80",
-                                "\xC0\xAF",
-                                "\xED\xA0\x80",
-                                "\\x41",
-                                "\"",
-                                "\\",
-                                "\n\r\t"};
-  std::uniform_int_distribution<int> length(0, 48);
-  std::uniform_int_distribution<int> byte(0, 255);
-  std::uniform_int_distribution<int> kind(0, 2);
-  std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+  const std::vector<std::string> pieces = {"\xC3\xA9",
+                                           "\xE2\x82\xAC",
+                                           "\xF0\x9F\x98\x80",
+                                           "\xF4\x80\x80\x80",
+                                           "\xE2\x82",
+                                           "\x80",
+                                           "\xC0\xAF",
+                                           "\xED\xA0\x80",
+                                           "\\x41",
+                                           "\"",
+                                           "\\",
+                                           "\n\r\t"};
   for (int round = 0; round < 3000; ++round) {
-    std::string value;
-    for (int n = length(random); n > 0; --n) {
-      if (kind(random) == 0)
-        value += pieces[piece(random)];
-      else
-        value.push_back(static_cast<char>(byte(random)));
-    }
     SCOPED_TRACE("round " + std::to_string(round));
-    ExpectRoundTrip(value);
+    ExpectRoundTrip(kvx_TestMixedBytes(random, pieces, 48));
   }
 }
 
