@@ -412,6 +412,11 @@ TEST(RyxChunkMemory, FailedAllocationsLeaveNothingBehind) {
   EXPECT_GT(kvx_TestEachAllocFailure(hooks, [&] { kvx_CUtilRyxWork::ReadText(nullptr, {}, text); }),
             0);
   EXPECT_GT(kvx_TestEachAllocFailure(hooks, [&] { source->CalcCopy(); }), 0);
+  std::string binary;
+  kvx_CUtilRyxWork::WriteBinary(binary, source.Get());
+  EXPECT_GT(
+      kvx_TestEachAllocFailure(hooks, [&] { kvx_CUtilRyxWork::ReadBinary(nullptr, {}, binary); }),
+      0);
   kvx_CUtilPtr<kvx_CUtilRyxField> field(source->GetChunk(0)->GetField(0));
   const std::string before(field->GetStrView(0));
   kvx_TestEachAllocFailure(
