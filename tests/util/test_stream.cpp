@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/test_lendstream.h"
 #include "util/msg/util_msghandler.h"
 #include "util/stream/util_blockreader.h"
 #include "util/stream/util_blockwriter.h"
@@ -205,30 +206,13 @@ TEST(FileStreamDeathTest, AFileSizeLimitIsReportedAfterTheBytesThatFit) {
               "written 0 reported 1 size 4096");
 }
 
-// A memory stream that lends nothing, so the block reader must read through Read.
-class kvx_CTestPlainStream : public kvx_CUtilMemStream {
- public:
-  using kvx_CUtilMemStream::kvx_CUtilMemStream;
-  std::size_t ReadView(const void*& data, std::size_t) override {
-    data = nullptr;
-    return 0;
-  }
-};
-
-// Lends a few bytes only: the reader must keep them and read the rest.
-class kvx_CTestDripStream : public kvx_CUtilMemStream {
- public:
-  using kvx_CUtilMemStream::kvx_CUtilMemStream;
-  std::size_t ReadView(const void*& data, std::size_t maxSize) override {
-    return kvx_CUtilMemStream::ReadView(data, std::min<std::size_t>(maxSize, 7));
-  }
-};
-
 TEST(BlockReader, DeliversEveryByteInOrderAcrossBlocks) {
   const std::string bytes = Pattern(3 * kvx_CUtilBlockReader::BlockSize + 123);
+  // Lending all, nothing (the reader must read through Read) and a few bytes at a time (it must
+  // keep them and read the rest).
   const std::vector<kvx_CUtilPtr<kvx_CUtilMemStream>> streams = {new kvx_CUtilMemStream(bytes),
-                                                                 new kvx_CTestPlainStream(bytes),
-                                                                 new kvx_CTestDripStream(bytes)};
+                                                                 new kvx_CTestLendStream(bytes, 0),
+                                                                 new kvx_CTestLendStream(bytes, 7)};
   for (const kvx_CUtilPtr<kvx_CUtilMemStream>& stream : streams) {
     kvx_CUtilBlockReader reader(stream.Get());
     EXPECT_EQ(reader.GetTotal(), bytes.size());
@@ -249,7 +233,7 @@ TEST(BlockReader, DeliversEveryByteInOrderAcrossBlocks) {
 }
 
 TEST(BlockReader, RefusesMoreThanTheStreamHoldsAndKeepsWhatItHas) {
-  kvx_CUtilPtr<kvx_CTestPlainStream> stream(new kvx_CTestPlainStream("0123456789"));
+  kvx_CUtilPtr<kvx_CTestLendStream> stream(new kvx_CTestLendStream("0123456789", 0));
   stream->SetPos(2, kvx_CUtilStream::OriginStart);
   kvx_CUtilBlockReader reader(stream.Get());
   EXPECT_EQ(reader.GetTotal(), 8u);

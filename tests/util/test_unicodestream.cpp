@@ -2,10 +2,10 @@
 // of the UTF-16 forms, bad input, format detection and the reports.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "support/test_lendstream.h"
 #include "util/msg/util_msghandler.h"
 #include "util/str/util_strlit.h"
 #include "util/stream/util_memstream.h"
@@ -25,16 +25,6 @@ std::string Shown(const std::string& bytes) {
 }
 
 const std::string kFffd = "\xEF\xBF\xBD";
-
-// A stream over memory that lends at most a few bytes at a time and reads no more than asked,
-// as a stream without a store of its own would behave.
-class kvx_CTestDripStream : public kvx_CUtilMemStream {
- public:
-  using kvx_CUtilMemStream::kvx_CUtilMemStream;
-  std::size_t ReadView(const void*& data, std::size_t maxSize) override {
-    return kvx_CUtilMemStream::ReadView(data, std::min<std::size_t>(maxSize, 7));
-  }
-};
 
 // A stream whose writes fail (as a full disk would), keeping what it was given before.
 class kvx_CTestFullStream : public kvx_CUtilMemStream {
@@ -225,7 +215,7 @@ TEST(UnicodeStreamDetect, ReadsFromTheCurrentPosition) {
 TEST(UnicodeStreamDetect, StreamsThatLendLittleOrNothingGiveTheSameText) {
   const std::string text = TextCases().back().text;
   for (const int format : {kvx_UtilFormatUtf8, kvx_UtilFormatUtf16Le}) {
-    kvx_CUtilPtr<kvx_CTestDripStream> stream(new kvx_CTestDripStream(Written(format, text)));
+    kvx_CUtilPtr<kvx_CTestLendStream> stream(new kvx_CTestLendStream(Written(format, text), 7));
     int found = 0;
     EXPECT_EQ(Std(kvx_CUtilUnicodeStream::ReadCompleteStr(stream.Get(), found)), text);
     EXPECT_EQ(found, format);
