@@ -20,13 +20,12 @@ void Check(bool ok, const char* what) {
   std::abort();
 }
 
-// Lends nothing, so that the reader takes its blocks through Read.
+// Lends nothing, as a stream without a store, so that the reader takes its blocks through Read.
 class kvx_CFuzzPlainStream : public kvx_CUtilMemStream {
  public:
   using kvx_CUtilMemStream::kvx_CUtilMemStream;
-  std::size_t ReadView(const void*& data, std::size_t) override {
-    data = nullptr;
-    return 0;
+  std::size_t ReadView(const void*& data, std::size_t maxSize) override {
+    return kvx_CUtilStream::ReadView(data, maxSize);
   }
 };
 
