@@ -7,7 +7,7 @@
 // The Load floor is also measured inside Freeze/Thaw, to show what freezing would save.
 // Time: the operation and its floors interleaved. Memory (the *Peak entries): the peak growth
 // of the heap in use over one operation and over its floor, metered at the allocator.
-// The summary at the end gives the ratios the targets are stated in.
+// The ratio lines at the end give the figures the targets are stated in.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <malloc.h>
@@ -28,12 +28,14 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "gui/interf/gui_interf_envstd.h"
 #include "gui/util/gui_util_ryxtextctrl.h"
+#include "support/bench_report.h"
 #include "util/ryx/util_ryxwork.h"
 #include "util/stream/util_memstream.h"
 
@@ -250,10 +252,6 @@ void Time(benchmark::State& state, Measured (*of)(const Sample&)) {
 
 // The median of three peaks of the operation and of its floor.
 void Peak(benchmark::State& state, Measured (*of)(const Sample&)) {
-  if (!kHeapMetered) {
-    state.SkipWithError("the heap is metered only with the plain allocator");
-    return;
-  }
   const Sample& sample = g_rig->SampleOf(state.range(0));
   const Measured measured = of(sample);
   const auto median = [](const Op& op) {
@@ -273,61 +271,41 @@ void Peak(benchmark::State& state, Measured (*of)(const Sample&)) {
   Counters(state, sample);
 }
 
-// Prints the ratios the targets are stated in, from the counters of the runs.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (!run.error_occurred) rows[run.run_name.function_name][std::stol(run.run_name.args)] = run;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
+std::string NameOf(const char* operation, long size) {
+  return std::string(operation) + "/" + std::to_string(size);
+}
 
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\n%-11s %9s %9s %9s %7s %13s %9s %11s %11s\n", "operation", "bytes", "ms",
-                "floor ms", "ratio", "frozen/floor", "peak MiB", "floor peak", "extra peak");
-    for (const char* name : {"Load", "StoreCheck"}) {
-      for (const long size : kSizes) {
-        const Run* time = Find(name, size);
-        const Run* peak = Find(std::string(name) + "Peak", size);
-        if (!time && !peak) continue;
-        char frozen[16] = "-";
-        if (time && time->counters.count("frozen_ratio")) {
-          std::snprintf(frozen, sizeof frozen, "%.3f", Counter(time, "frozen_ratio"));
-        }
-        std::printf("%-11s %9ld %9.1f %9.1f %7.3f %13s %9.1f %11.1f %10.2fx\n", name, size,
-                    Counter(time, "op_ms"), Counter(time, "floor_ms"), Counter(time, "ratio"),
-                    frozen, Counter(peak, "peak_MiB"), Counter(peak, "floor_peak_MiB"),
-                    Counter(peak, "extra_peak_x_text"));
-      }
-      const Run* small = Find(name, kSizes[1]);
-      const Run* large = Find(name, kSizes[2]);
-      if (small && large) {
-        std::printf("%-11s %ld bytes take %.2fx the time of %ld (floor %.2fx)\n", name, kSizes[2],
-                    Counter(large, "op_ms") / Counter(small, "op_ms"), kSizes[1],
-                    Counter(large, "floor_ms") / Counter(small, "floor_ms"));
-      }
+// The ratio lines of the targets: time over the floor's, growth with size, and the heap's peak
+// beyond the floor's in text sizes.
+void PrintTargets(const kvx_CBenchReport& report) {
+  for (const long size : kSizes) {
+    const std::string load = NameOf("Load", size);
+    const std::string store = NameOf("StoreCheck", size);
+    const std::string label = std::to_string(size) + " bytes";
+    const std::optional<double> loadRatio = report.Counter(load, "ratio");
+    if (size >= (1L << 20)) {
+      report.PrintRatio("Load / floor, " + label, loadRatio, kvx_CBenchReport::AtMost, 1.10);
+    } else {
+      report.PrintRatio("Load / floor, " + label, loadRatio);
     }
-    std::printf(
-        "ms: medians; ratio: median over the iterations of time / floor time; extra peak: "
-        "peak growth of the heap in use beyond the floor's, in text sizes (UTF-8)\n");
+    report.PrintRatio("frozen floor / floor, " + label, report.Counter(load, "frozen_ratio"));
+    report.PrintRatio("StoreCheck / floor, " + label, report.Counter(store, "ratio"),
+                      kvx_CBenchReport::AtMost, 1.10);
+    for (const char* operation : {"Load", "StoreCheck"}) {
+      report.PrintRatio(
+          std::string(operation) + " heap peak beyond the floor's in text sizes, " + label,
+          report.Counter(NameOf((std::string(operation) + "Peak").c_str(), size),
+                         "extra_peak_x_text"),
+          kvx_CBenchReport::AtMost, 3.0);
+    }
   }
-
- private:
-  const Run* Find(const std::string& name, long size) const {
-    const auto byName = rows.find(name);
-    if (byName == rows.end()) return nullptr;
-    const auto bySize = byName->second.find(size);
-    return bySize == byName->second.end() ? nullptr : &bySize->second;
+  for (const char* operation : {"Load", "StoreCheck"}) {
+    report.PrintRatio(std::string(operation) + " time, 8 MiB / 1 MiB",
+                      kvx_CBenchReport::Ratio(report.Counter(NameOf(operation, 8L << 20), "op_ms"),
+                                              report.Counter(NameOf(operation, 1L << 20), "op_ms")),
+                      kvx_CBenchReport::AtMost, 9.0);
   }
-  static double Counter(const Run* run, const char* name) {
-    if (!run) return 0.0;
-    const auto found = run->counters.find(name);
-    return found == run->counters.end() ? 0.0 : found->second.value;
-  }
-  std::map<std::string, std::map<long, Run>> rows;
-};
+}
 
 void Register() {
   struct Entry {
@@ -349,6 +327,7 @@ void Register() {
   }
   for (const long size : kSizes) {
     for (const Entry& entry : entries) {
+      if (!kHeapMetered) break;
       const auto of = entry.of;
       benchmark::RegisterBenchmark((std::string(entry.name) + "Peak").c_str(),
                                    [of](benchmark::State& state) { Peak(state, of); })
@@ -442,11 +421,12 @@ int main(int argc, char** argv) {
     auto rig = std::make_unique<Rig>();
     g_rig = rig.get();
     Register();
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    kvx_CBenchReport report(argv[0]);
+    benchmark::RunSpecifiedBenchmarks(&report);
+    PrintTargets(report);
     g_rig = nullptr;
     rig.reset();
-    result = 0;
+    result = report.HasFailed() ? 1 : 0;
   }
   wxTheApp->OnExit();
   wxEntryCleanup();
