@@ -102,6 +102,8 @@ void kvx_CGuiUtilRyxTextCtrl::Load(kvx_CUtilRyxChunk* chunk) {
 }
 
 void kvx_CGuiUtilRyxTextCtrl::LoadSoft(kvx_CUtilRyxChunk* chunk) {
+  // Without an environment Load changes nothing, and placing the caret again would drop a
+  // selection.
   if (!envEye) return;
   const Caret caret = CaretOf(*this);
   Load(chunk);
