@@ -42,18 +42,27 @@ wxString kvx_GuiInterfWxStrOfEngStr(const kvx_CUtilStr& str) {
   return wxString(wide);
 }
 
+// Two passes straight into the engine string's entry: a chunk's text is megabytes, and every
+// intermediate copy of it costs as much as the conversion itself.
 kvx_CUtilStr kvx_GuiInterfEngStrOfWxStr(const wxString& str) {
-  const std::wstring& wide = str.ToStdWstring();
-  std::string bytes;
-  bytes.reserve(wide.size());
-  for (const wchar_t wc : wide) {
-    const auto cp = static_cast<char32_t>(wc);
-    if (cp < 0x80)
-      bytes.push_back(static_cast<char>(cp));
-    else if (IsByteCarrier(cp))
-      bytes.push_back(static_cast<char>(cp - kByteCarrierBase));
-    else
-      kvx_CUtilUtf8::Append(bytes, cp);
+  const wchar_t* wide = str.wx_str();
+  const std::size_t count = str.length();
+  std::size_t len = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto cp = static_cast<char32_t>(wide[i]);
+    len += cp < 0x80 || IsByteCarrier(cp) ? 1 : kvx_CUtilUtf8::EncodedLen(cp);
   }
-  return kvx_CUtilStr(bytes);
+  if (len == 0) return {};
+  kvx_CUtilStrEntry* entry = kvx_CUtilStrEntry::Alloc(len);
+  char* out = entry->chars;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto cp = static_cast<char32_t>(wide[i]);
+    if (cp < 0x80)
+      *out++ = static_cast<char>(cp);
+    else if (IsByteCarrier(cp))
+      *out++ = static_cast<char>(cp - kByteCarrierBase);
+    else
+      out = kvx_CUtilUtf8::Encode(out, cp);
+  }
+  return kvx_CUtilStr::OfEntry(entry);
 }

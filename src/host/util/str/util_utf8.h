@@ -12,6 +12,9 @@ class KVX_UTIL_API kvx_CUtilUtf8 {
   static std::size_t SeqLen(const unsigned char* p, const unsigned char* end) noexcept;
   // The code point of the well-formed sequence of length len at p.
   static char32_t DecodeSeq(const unsigned char* p, std::size_t len) noexcept;
-  // Appends the UTF-8 form of a code point (U+FFFD for one that has none).
+  // The UTF-8 form of a code point (U+FFFD for one that has none): its length, writing it at
+  // out (returning the end), or appending it.
+  static std::size_t EncodedLen(char32_t cp) noexcept;
+  static char* Encode(char* out, char32_t cp) noexcept;
   static void Append(std::string& out, char32_t cp);
 };
