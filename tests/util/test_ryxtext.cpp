@@ -149,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         CanonCase{"s = \"\\x41\\x7f\\x00\\xC3\\xA9\", \"\xC3\xA9\", \"\t\";",
                   "s = \"A\\x7F\\x00\xC3\xA9\", \"\xC3\xA9\", \"\\t\";\n"},
         CanonCase{"x{y{z{}}}", "x {\n  y {\n    z {}\n  }\n}\n"},
+        // Found by fuzzing: a field whose only string is empty holds no string bytes.
+        CanonCase{"e=\"\";", "e = \"\";\n"},
         CanonCase{"_a1 = 1; A_ = 2; a{ a = 3; }", "_a1 = 1;\nA_ = 2;\na {\n  a = 3;\n}\n"}));
 
 TEST(RyxText, EntriesKeepTheirPlacesAsNumbers) {

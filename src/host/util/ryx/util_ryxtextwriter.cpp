@@ -40,8 +40,9 @@ namespace {
 // The most bytes a number item takes with its separator.
 constexpr std::size_t kMaxNumberBytes = kvx_CUtilRyxTextWriter::MaxRealLen + 2;
 
+// An empty string read from a text may have no bytes at all (a null pointer).
 char* Put(char* to, const char* bytes, std::size_t size) {
-  std::memcpy(to, bytes, size);
+  if (size) std::memcpy(to, bytes, size);
   return to + size;
 }
 
