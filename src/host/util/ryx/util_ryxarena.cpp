@@ -46,7 +46,6 @@ void* kvx_CUtilRyxArena::Alloc(std::size_t size) {
     if (usable > ~std::size_t(0) - sizeof(Block)) throw std::bad_alloc();
     auto* block = static_cast<Block*>(kvx_SysAllocArray(sizeof(Block) + usable));
     block->size = usable;
-    blockBytes += usable;
     char* start = reinterpret_cast<char*>(block + 1);
     if (alone && blocks) {
       // Behind the current block in the chain, which stays open for small requests.

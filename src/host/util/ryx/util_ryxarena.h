@@ -30,15 +30,12 @@ class KVX_UTIL_API kvx_CUtilRyxArena : public kvx_CUtilPtrBase {
   static void* AllocObj(std::size_t size, kvx_CUtilRyxArena* arena);
   static void FreeObj(void* obj) noexcept;
 
-  std::size_t GetBlockBytes() const noexcept { return blockBytes; }
-
  private:
   struct Block;
   Block* blocks = nullptr;
   char* next = nullptr;
   char* end = nullptr;
   std::size_t nextBlockSize;
-  std::size_t blockBytes = 0;
 };
 
 // Stated in the body of a class derived from kvx_CUtilPtrBase: `new T(...)` takes a block of its

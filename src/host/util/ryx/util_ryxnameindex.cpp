@@ -8,11 +8,6 @@ std::uint32_t kvx_CUtilRyxNameIndex::Hash(std::string_view name) noexcept {
   return hash;
 }
 
-void kvx_CUtilRyxNameIndex::Drop() noexcept {
-  slots = kvx_CUtilOwnArray<Slot>();
-  used = 0;
-}
-
 void kvx_CUtilRyxNameIndex::Place(Slot slot) noexcept {
   const std::size_t mask = slots.GetCount() - 1;
   std::size_t at = slot.hash & mask;

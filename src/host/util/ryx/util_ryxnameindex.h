@@ -19,7 +19,6 @@ class KVX_UTIL_API kvx_CUtilRyxNameIndex {
   static std::uint32_t Hash(std::string_view name) noexcept;
 
   bool IsBuilt() const noexcept { return slots.GetCount() != 0; }
-  void Drop() noexcept;
   // Adds a name that is not in the index yet, at a position.
   void Add(std::string_view name, int position) { Add(Hash(name), position); }
   // The position of name, or -1; nameOf(i) gives the name at position i.

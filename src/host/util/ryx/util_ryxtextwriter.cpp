@@ -37,8 +37,10 @@ class kvx_CUtilRyxTextWriter::Out {
 };
 
 namespace {
-// The most bytes a number item takes with its separator.
-constexpr std::size_t kMaxNumberBytes = kvx_CUtilRyxTextWriter::MaxRealLen + 2;
+// The longest real, "-1.7976931348623157e+308", and the most bytes a number item takes with
+// its separator.
+constexpr std::size_t kMaxRealLen = 24;
+constexpr std::size_t kMaxNumberBytes = kMaxRealLen + 2;
 
 // An empty string read from a text may have no bytes at all (a null pointer).
 char* Put(char* to, const char* bytes, std::size_t size) {
@@ -59,21 +61,23 @@ bool IsPlainAscii(std::string_view value) {
     return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
   });
 }
+
+// The shortest text that reads back to the same double; nan, inf and -inf; always with a '.'
+// or an exponent, so that it reads back as a real.
+char* PutReal(char* to, double value) {
+  if (std::isnan(value)) return Put(to, "nan", 3);
+  if (std::isinf(value)) return value < 0 ? Put(to, "-inf", 4) : Put(to, "inf", 3);
+  char* stop = std::to_chars(to, to + kMaxRealLen, value).ptr;
+  if (std::none_of(to, stop, [](char c) { return c == '.' || c == 'e'; }))
+    stop = Put(stop, ".0", 2);
+  return stop;
+}
 }  // namespace
 
 void kvx_CUtilRyxTextWriter::Write(std::string& out, const kvx_CUtilRyxChunk& chunk,
                                    bool asciiOnly) {
   Out text(out, asciiOnly ? kvx_CUtilStrLit::FlagAsciiOnly : 0);
   WriteEntries(text, chunk, 0);
-}
-
-char* kvx_CUtilRyxTextWriter::PutReal(char* to, double value) {
-  if (std::isnan(value)) return Put(to, "nan", 3);
-  if (std::isinf(value)) return value < 0 ? Put(to, "-inf", 4) : Put(to, "inf", 3);
-  char* stop = std::to_chars(to, to + MaxRealLen, value).ptr;
-  if (std::none_of(to, stop, [](char c) { return c == '.' || c == 'e'; }))
-    stop = Put(stop, ".0", 2);
-  return stop;
 }
 
 void kvx_CUtilRyxTextWriter::WriteStr(Out& out, const Item& item) {

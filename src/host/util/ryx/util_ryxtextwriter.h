@@ -12,10 +12,6 @@ class KVX_UTIL_API kvx_CUtilRyxTextWriter {
   // Appends the text of the chunk's entries to out; asciiOnly: every byte above 0x7F of a
   // string as \xHH, so the text is 7-bit.
   static void Write(std::string& out, const kvx_CUtilRyxChunk& chunk, bool asciiOnly);
-  // The shortest text that reads back to the same double; nan, inf and -inf; always with a
-  // '.' or an exponent, so that it reads back as a real. At most MaxRealLen bytes at to.
-  static constexpr std::size_t MaxRealLen = 24;
-  static char* PutReal(char* to, double value);
 
  private:
   using Item = kvx_CUtilRyxField::Item;
