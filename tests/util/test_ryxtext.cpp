@@ -89,6 +89,7 @@ TEST(RyxText, RealsAreWrittenShortestAndAlwaysAsReals) {
       {1e20, "1e+20"},
       {123456789012345680.0, "123456789012345680.0"},
       {5e-324, "5e-324"},
+      {-2.2250738585072014e-308, "-2.2250738585072014e-308"},
       {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
       {std::numeric_limits<double>::infinity(), "inf"},
       {-std::numeric_limits<double>::infinity(), "-inf"},
@@ -111,6 +112,20 @@ TEST(RyxText, RealsAreWrittenShortestAndAlwaysAsReals) {
       EXPECT_EQ(read, c.value) << text;
     }
   }
+}
+
+TEST(RyxText, TheLongestRealsReadBack) {
+  // Fixed forms as long as the scientific ones, which take ".0" besides, one after another.
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk(new kvx_CUtilRyxChunk);
+  kvx_CUtilRyxField* field = chunk->AddField(nullptr, {}, kvx_CUtilStr("r"));
+  for (int i = 0; i < 200; ++i) {
+    field->AppendReal(-1.2345678901234567e+21 * (1 + i / 1e6));
+    field->AppendReal(-2.2250738585072014e-308);
+    field->AppendInt(std::numeric_limits<std::int64_t>::min());
+  }
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> back = ReadOk(TextOf(chunk.Get()));
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->IsEqual(*chunk));
 }
 
 // Texts in other forms than the writer's read as the chunk whose canonical text is given.

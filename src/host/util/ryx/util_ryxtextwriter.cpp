@@ -37,10 +37,10 @@ class kvx_CUtilRyxTextWriter::Out {
 };
 
 namespace {
-// The longest real, "-1.7976931348623157e+308", and the most bytes a number item takes with
-// its separator.
+// The longest shortest form of a double ("-2.2250738585072014e-308"; a fixed form is taken only
+// when it is no longer), and the most bytes a number item takes: separator, real and ".0".
 constexpr std::size_t kMaxRealLen = 24;
-constexpr std::size_t kMaxNumberBytes = kMaxRealLen + 2;
+constexpr std::size_t kMaxNumberBytes = 2 + kMaxRealLen + 2;
 
 // An empty string read from a text may have no bytes at all (a null pointer).
 char* Put(char* to, const char* bytes, std::size_t size) {
