@@ -1,20 +1,9 @@
 #include "support/alloc_arrayrecorder.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-kvx_CTestArrayRecorder* g_installed = nullptr;
-}  // namespace
-
 kvx_CTestArrayRecorder::kvx_CTestArrayRecorder()
-    : prevNewArray(kvx_SysNewArrayFunc), prevDeleteArray(kvx_SysDeleteArrayFunc) {
-  if (g_installed) {
-    // The second would pass requests to the first and record them as its own.
-    std::fprintf(stderr, "FATAL: kvx_CTestArrayRecorder installed twice\n");
-    std::abort();
-  }
-  g_installed = this;
+    : kvx_CTestHookSlot(this, "kvx_CTestArrayRecorder"),
+      prevNewArray(kvx_SysNewArrayFunc),
+      prevDeleteArray(kvx_SysDeleteArrayFunc) {
   kvx_SysNewArrayFunc = HookNewArray;
   kvx_SysDeleteArrayFunc = HookDeleteArray;
 }
@@ -22,7 +11,6 @@ kvx_CTestArrayRecorder::kvx_CTestArrayRecorder()
 kvx_CTestArrayRecorder::~kvx_CTestArrayRecorder() {
   kvx_SysNewArrayFunc = prevNewArray;
   kvx_SysDeleteArrayFunc = prevDeleteArray;
-  g_installed = nullptr;
 }
 
 std::vector<std::size_t> kvx_CTestArrayRecorder::GetCapacities(std::size_t elementSize) const {
@@ -32,7 +20,7 @@ std::vector<std::size_t> kvx_CTestArrayRecorder::GetCapacities(std::size_t eleme
 }
 
 void* kvx_CTestArrayRecorder::HookNewArray(std::size_t size) {
-  kvx_CTestArrayRecorder& self = *g_installed;
+  kvx_CTestArrayRecorder& self = Installed();
   self.sizes.push_back(size);
   const int request = static_cast<int>(self.sizes.size());
   if (request == self.refuseAt) throw kvx_CTestArrayRefused{request};
@@ -42,6 +30,7 @@ void* kvx_CTestArrayRecorder::HookNewArray(std::size_t size) {
 }
 
 void kvx_CTestArrayRecorder::HookDeleteArray(void* block) {
-  g_installed->frees.push_back(block);
-  g_installed->prevDeleteArray(block);
+  kvx_CTestArrayRecorder& self = Installed();
+  self.frees.push_back(block);
+  self.prevDeleteArray(block);
 }

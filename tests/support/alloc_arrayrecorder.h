@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "support/alloc_hookslot.h"
 #include "sys/sys_mem.h"
 
 // Thrown by the recorder's allocation hook at the request it was told to refuse.
@@ -15,12 +16,10 @@ struct kvx_CTestArrayRefused {
 // goes. It records, in order, the byte size of every allocation request, the blocks handed out
 // and the block given to every free (null ones too), and can refuse one request by throwing
 // kvx_CTestArrayRefused instead of allocating.
-class kvx_CTestArrayRecorder {
+class kvx_CTestArrayRecorder : private kvx_CTestHookSlot<kvx_CTestArrayRecorder> {
  public:
   kvx_CTestArrayRecorder();
   ~kvx_CTestArrayRecorder();
-  kvx_CTestArrayRecorder(const kvx_CTestArrayRecorder&) = delete;
-  kvx_CTestArrayRecorder& operator=(const kvx_CTestArrayRecorder&) = delete;
 
   // The sizes asked for, a refused one included.
   const std::vector<std::size_t>& GetSizes() const noexcept { return sizes; }

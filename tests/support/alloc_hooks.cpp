@@ -1,23 +1,11 @@
 #include "support/alloc_hooks.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-kvx_CTestAllocHooks* g_installed = nullptr;
-}  // namespace
-
 kvx_CTestAllocHooks::kvx_CTestAllocHooks()
-    : prevNew(kvx_SysNewFunc),
+    : kvx_CTestHookSlot(this, "kvx_CTestAllocHooks"),
+      prevNew(kvx_SysNewFunc),
       prevDelete(kvx_SysDeleteFunc),
       prevNewArray(kvx_SysNewArrayFunc),
       prevDeleteArray(kvx_SysDeleteArrayFunc) {
-  if (g_installed) {
-    // Two would count each other's blocks as foreign: a fault of the test itself.
-    std::fprintf(stderr, "FATAL: kvx_CTestAllocHooks installed twice\n");
-    std::abort();
-  }
-  g_installed = this;
   kvx_SysNewFunc = HookNew;
   kvx_SysDeleteFunc = HookDelete;
   kvx_SysNewArrayFunc = HookNewArray;
@@ -29,23 +17,22 @@ kvx_CTestAllocHooks::~kvx_CTestAllocHooks() {
   kvx_SysDeleteFunc = prevDelete;
   kvx_SysNewArrayFunc = prevNewArray;
   kvx_SysDeleteArrayFunc = prevDeleteArray;
-  g_installed = nullptr;
 }
 
 void* kvx_CTestAllocHooks::HookNew(std::size_t size) {
-  return g_installed->Alloc(Kind::Single, size);
+  return Installed().Alloc(Kind::Single, size);
 }
 
 void* kvx_CTestAllocHooks::HookNewArray(std::size_t size) {
-  return g_installed->Alloc(Kind::Array, size);
+  return Installed().Alloc(Kind::Array, size);
 }
 
 void kvx_CTestAllocHooks::HookDelete(void* block) {
-  g_installed->Free(Kind::Single, block);
+  Installed().Free(Kind::Single, block);
 }
 
 void kvx_CTestAllocHooks::HookDeleteArray(void* block) {
-  g_installed->Free(Kind::Array, block);
+  Installed().Free(Kind::Array, block);
 }
 
 void* kvx_CTestAllocHooks::Alloc(Kind kind, std::size_t size) {

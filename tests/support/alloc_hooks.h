@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "support/alloc_hookslot.h"
 #include "sys/sys_mem.h"
 
 // While it lives, the four hooks of korvex::sys go through it (one instance at a time); it
@@ -11,12 +12,10 @@
 // goes. It counts the allocations and frees of each kind, keeps the blocks it handed out that
 // are not freed yet, counts blocks freed through the other kind's hook, and can make one
 // allocation fail (the hook returns null, so kvx_SysAlloc throws std::bad_alloc).
-class kvx_CTestAllocHooks {
+class kvx_CTestAllocHooks : private kvx_CTestHookSlot<kvx_CTestAllocHooks> {
  public:
   kvx_CTestAllocHooks();
   ~kvx_CTestAllocHooks();
-  kvx_CTestAllocHooks(const kvx_CTestAllocHooks&) = delete;
-  kvx_CTestAllocHooks& operator=(const kvx_CTestAllocHooks&) = delete;
 
   // Blocks handed out and non-null blocks taken back, by kind, since installation.
   long GetNewCount() const;
