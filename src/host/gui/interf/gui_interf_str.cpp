@@ -47,19 +47,22 @@ wxString kvx_GuiInterfWxStrOfEngStr(const kvx_CUtilStr& str) {
 kvx_CUtilStr kvx_GuiInterfEngStrOfWxStr(const wxString& str) {
   const wchar_t* wide = str.wx_str();
   const std::size_t count = str.length();
-  std::size_t len = 0;
+  // Most of a chunk's text is ASCII: one byte a character, and runs of it copy in a tight loop.
+  std::size_t len = count;
   for (std::size_t i = 0; i < count; ++i) {
     const auto cp = static_cast<char32_t>(wide[i]);
-    len += cp < 0x80 || IsByteCarrier(cp) ? 1 : kvx_CUtilUtf8::EncodedLen(cp);
+    if (cp >= 0x80 && !IsByteCarrier(cp)) len += kvx_CUtilUtf8::EncodedLen(cp) - 1;
   }
   if (len == 0) return {};
   kvx_CUtilStrEntry* entry = kvx_CUtilStrEntry::Alloc(len);
   char* out = entry->chars;
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto cp = static_cast<char32_t>(wide[i]);
-    if (cp < 0x80)
-      *out++ = static_cast<char>(cp);
-    else if (IsByteCarrier(cp))
+  for (std::size_t i = 0; i < count;) {
+    while (i < count && static_cast<char32_t>(wide[i]) < 0x80) {
+      *out++ = static_cast<char>(wide[i++]);
+    }
+    if (i == count) break;
+    const auto cp = static_cast<char32_t>(wide[i++]);
+    if (IsByteCarrier(cp))
       *out++ = static_cast<char>(cp - kByteCarrierBase);
     else
       out = kvx_CUtilUtf8::Encode(out, cp);
