@@ -248,7 +248,8 @@ double PeakRatio(std::size_t textSize, Read read) {
   return static_cast<double>(textSize + (peak > before ? peak - before : 0)) / textSize;
 }
 
-// Collects the medians (or single runs) and prints the target ratios after the table.
+// Collects the medians (or single runs) of the CPU times, which a busy machine disturbs less
+// than the wall times, and prints the target ratios after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -256,7 +257,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       const bool useful = run.run_type == Run::RT_Iteration ? !times.count(run.run_name.str())
                                                             : run.aggregate_name == "median";
-      if (useful) times[run.run_name.str()] = run.GetAdjustedRealTime();
+      if (useful) times[run.run_name.str()] = run.GetAdjustedCPUTime();
     }
   }
   void Finalize() override {
@@ -295,16 +296,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Medians of five repetitions unless the caller asks otherwise.
+  // Medians of five repetitions, interleaved at random so that a busy moment of the machine
+  // falls on all benchmarks alike, unless the caller asks otherwise.
   std::vector<char*> args(argv, argv + argc);
   std::string repetitions = "--benchmark_repetitions=5";
   std::string aggregates = "--benchmark_report_aggregates_only=true";
+  std::string interleaving = "--benchmark_enable_random_interleaving=true";
   bool chosen = false;
-  for (int i = 1; i < argc; ++i)
+  for (int i = 1; i < argc; ++i) {
     chosen = chosen || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+  }
   if (!chosen) {
     args.push_back(repetitions.data());
     args.push_back(aggregates.data());
+    args.push_back(interleaving.data());
   }
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
