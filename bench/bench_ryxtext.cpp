@@ -1,6 +1,6 @@
 // Chunk text read and write beside RapidJSON (DOM parse, Writer) and nlohmann::json on the
 // same content as JSON, on 1 MB and 16 MB of text; the peak memory of reading 16 MB; the
-// ratios the targets name, printed at the end of the run.
+// ratios the targets name, as ratio lines at the end of the run.
 //
 // Content mix: a root of object chunks, each with a name string holding escapes, a path, two
 // short tags, an id and flags (integers), position, rotation and scale (reals of three
@@ -17,9 +17,11 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/bench_report.h"
 #include "util/ryx/util_ryxwork.h"
 #include "util/stream/util_memstream.h"
 
@@ -248,51 +250,37 @@ double PeakRatio(std::size_t textSize, Read read) {
   return static_cast<double>(textSize + (peak > before ? peak - before : 0)) / textSize;
 }
 
-// Collects the medians (or single runs) of the CPU times, which a busy machine disturbs less
-// than the wall times, and prints the target ratios after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const bool useful = run.run_type == Run::RT_Iteration ? !times.count(run.run_name.str())
-                                                            : run.aggregate_name == "median";
-      if (useful) times[run.run_name.str()] = run.GetAdjustedCPUTime();
-    }
+void PrintRatios(const kvx_CBenchReport& report, double textPeak, double streamPeak) {
+  using Report = kvx_CBenchReport;
+  for (const std::string size : {"1", "16"}) {
+    const std::string mb = ", " + size + " MB";
+    const std::string s = "/" + size;
+    report.PrintRatio("chunk read vs RapidJSON DOM parse, time" + mb,
+                      report.TimeRatio("BM_RapidJsonParse" + s, "BM_RyxRead" + s), Report::AtLeast,
+                      0.5);
+    report.PrintRatio("chunk read vs nlohmann parse, time" + mb,
+                      report.TimeRatio("BM_NlohmannParse" + s, "BM_RyxRead" + s), Report::AtLeast,
+                      3);
+    report.PrintRatio("chunk read from a stream vs RapidJSON DOM parse, time" + mb,
+                      report.TimeRatio("BM_RapidJsonParse" + s, "BM_RyxReadStream" + s));
+    report.PrintRatio("chunk write vs RapidJSON Writer, time" + mb,
+                      report.TimeRatio("BM_RapidJsonWrite" + s, "BM_RyxWrite" + s), Report::AtLeast,
+                      0.8);
+    report.PrintRatio("chunk write vs nlohmann dump, time" + mb,
+                      report.TimeRatio("BM_NlohmannDump" + s, "BM_RyxWrite" + s));
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nRatios (same content; higher is better for ours, targets in brackets):\n");
-    for (const char* size : {"1", "16"}) {
-      const std::string s = std::string("/") + size;
-      Ratio("reader vs RapidJSON DOM parse [>= 0.5]", size, "BM_RapidJsonParse" + s,
-            "BM_RyxRead" + s);
-      Ratio("reader vs nlohmann parse [>= 3]", size, "BM_NlohmannParse" + s, "BM_RyxRead" + s);
-      Ratio("stream reader vs RapidJSON DOM parse", size, "BM_RapidJsonParse" + s,
-            "BM_RyxReadStream" + s);
-      Ratio("writer vs RapidJSON Writer [>= 0.8]", size, "BM_RapidJsonWrite" + s,
-            "BM_RyxWrite" + s);
-      Ratio("writer vs nlohmann dump", size, "BM_NlohmannDump" + s, "BM_RyxWrite" + s);
-    }
-    std::printf("Cost of 16 MB over 1 MB [<= 18]: read %.2f, write %.2f\n",
-                Time("BM_RyxRead/16") / Time("BM_RyxRead/1"),
-                Time("BM_RyxWrite/16") / Time("BM_RyxWrite/1"));
-  }
-
- private:
-  double Time(const std::string& name) const {
-    const auto found = times.find(name);
-    return found == times.end() ? 0 : found->second;
-  }
-  void Ratio(const char* what, const char* size, const std::string& theirs,
-             const std::string& ours) const {
-    if (Time(theirs) > 0 && Time(ours) > 0) {
-      std::printf("  %-42s %2s MB: %.2fx\n", what, size, Time(theirs) / Time(ours));
-    }
-  }
-
-  std::map<std::string, double> times;
-};
+  report.PrintRatio("chunk read, time of 16 MB over 1 MB",
+                    report.TimeRatio("BM_RyxRead/16", "BM_RyxRead/1"), Report::AtMost, 18);
+  report.PrintRatio("chunk write, time of 16 MB over 1 MB",
+                    report.TimeRatio("BM_RyxWrite/16", "BM_RyxWrite/1"), Report::AtMost, 18);
+  const auto peak = [](double ratio) {
+    return ratio > 0 ? std::optional<double>(ratio) : std::nullopt;
+  };
+  report.PrintRatio("chunk read of 16 MB, peak memory over the text size, text included",
+                    peak(textPeak), Report::AtMost, 6);
+  report.PrintRatio("chunk read of 16 MB through a memory stream, peak memory over the text size",
+                    peak(streamPeak), Report::AtMost, 6);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -328,13 +316,9 @@ int main(int argc, char** argv) {
         kvx_CUtilRyxWork::ReadStreamSimple(nullptr, {}, stream.Get(), true);
     benchmark::DoNotOptimize(chunk.Get());
   });
-  std::printf(
-      "Peak memory reading 16 MB, text included [<= 6]: from the text %.2fx, through a memory "
-      "stream %.2fx\n",
-      textPeak, streamPeak);
-
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  kvx_CBenchReport report(argv[0]);
+  benchmark::RunSpecifiedBenchmarks(&report);
+  PrintRatios(report, textPeak, streamPeak);
   benchmark::Shutdown();
-  return 0;
+  return report.HasFailed() ? 1 : 0;
 }
