@@ -185,6 +185,32 @@ const char kAfter[] =
     "name = \"crate\";  material { tex { file = \"b.tga\"; }\n"
     "\tcolor = 1; }";
 
+// A stream that takes nothing and says nothing about it.
+class RefusingStream : public kvx_CUtilMemStream {
+ public:
+  bool Write(const void*, std::size_t) override { return false; }
+};
+
+TEST(RyxWork, AWriteTheStreamRefusesIsReported) {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = OneStr("x");
+  kvx_CUtilPtr<RefusingStream> stream(new RefusingStream);
+  for (const int format : kFormats) {
+    kvx_CUtilPtr<kvx_CUtilMsgHandler> handler(new kvx_CUtilMsgHandler);
+    EXPECT_FALSE(kvx_CUtilRyxWork::WriteStream(handler.Get(), Str("f"), stream.Get(), true, format,
+                                               chunk.Get()))
+        << format;
+    ASSERT_EQ(handler->GetRecords().size(), 1u) << format;
+    EXPECT_EQ(handler->GetRecords()[0].severity, kvx_UtilSeverityError);
+    EXPECT_EQ(handler->GetRecords()[0].msg.GetCode(), "util/ryx/util_ryxwork.write_failed");
+    // Without a handler the failure is thrown, so a caller that does not test the result
+    // learns of it too.
+    EXPECT_THROW(
+        kvx_CUtilRyxWork::WriteStream(nullptr, {}, stream.Get(), true, format, chunk.Get()),
+        kvx_CUtilMsg)
+        << format;
+  }
+}
+
 struct ConvertCase {
   const char* name;
   const char* info;

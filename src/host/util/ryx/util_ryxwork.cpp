@@ -58,7 +58,14 @@ bool kvx_CUtilRyxWork::WriteStream(kvx_CUtilMsgHandler* handler, const kvx_CUtil
   } else {
     WriteText(out, chunk, format == kvx_UtilFormatAscii);
   }
-  return kvx_CUtilUnicodeStream::WriteCompleteStr(stream, format, kvx_CUtilStr(out), handler);
+  if (kvx_CUtilUnicodeStream::WriteCompleteStr(stream, format, kvx_CUtilStr(out), handler)) {
+    return true;
+  }
+  // A stream whose write fails without a report of its own must not make a silent failure:
+  // callers such as the chunk text control do not test the result.
+  kvx_CUtilRyxMsg::Report(handler, kvx_UtilSeverityError, "util/ryx/util_ryxwork.write_failed",
+                          "The chunk could not be written completely", info, {});
+  return false;
 }
 
 kvx_CUtilPtr<kvx_CUtilRyxChunk> kvx_CUtilRyxWork::ReadStreamSimple(kvx_CUtilMsgHandler* handler,
