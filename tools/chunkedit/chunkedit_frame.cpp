@@ -95,7 +95,7 @@ kvx_CChunkEditFrame::kvx_CChunkEditFrame(kvx_CGuiInterfEnvStd* env)
   env->SetHelpFunc([this](const kvx_CUtilStr&, const kvx_CUtilStr& topic) { ShowHelpText(topic); });
   Bind(wxEVT_MENU, &kvx_CChunkEditFrame::OnMenu, this);
   Bind(wxEVT_CLOSE_WINDOW, &kvx_CChunkEditFrame::OnClose, this);
-  Refresh(-1);
+  ShowChunk(-1);
 }
 
 kvx_CChunkEditFrame::~kvx_CChunkEditFrame() {
@@ -169,7 +169,7 @@ bool kvx_CChunkEditFrame::OpenFile(const kvx_CUtilStr& path) {
   }
   preview->SetRoot(FolderOf(path));
   kvx_CGuiUtilRyxFile::CheckMenuBarFormat(GetMenuBar(), doc.GetFormat());
-  Refresh(doc.GetChunk()->GetCount() ? 0 : -1);
+  ShowChunk(doc.GetChunk()->GetCount() ? 0 : -1);
   return true;
 }
 
@@ -190,7 +190,7 @@ bool kvx_CChunkEditFrame::SaveAs(const kvx_CUtilStr& path) {
     return false;
   }
   preview->SetRoot(FolderOf(path));
-  Refresh(list->GetSelection());
+  ShowChunk(list->GetSelection());
   SetStatusText("Saved " + WxOf(path));
   return true;
 }
@@ -249,7 +249,7 @@ void kvx_CChunkEditFrame::RunListCommand(int cmdId) {
     default:
       return;
   }
-  if (next >= 0 || chunk->GetCount() == 0) Refresh(next);
+  if (next >= 0 || chunk->GetCount() == 0) ShowChunk(next);
 }
 
 void kvx_CChunkEditFrame::EditValue() {
@@ -266,7 +266,7 @@ void kvx_CChunkEditFrame::EditValue() {
   if (!kvx_CGuiUtilStdDlg::DoTextDlg(this, value, "Edit value", "Value of " + name + ":")) return;
   kvx_CGuiUtilRyxData::SetStr(nullptr, {}, chunk, name, value);
   doc.SetDirty();
-  Refresh(selected);
+  ShowChunk(selected);
 }
 
 void kvx_CChunkEditFrame::ChooseValue() {
@@ -286,7 +286,7 @@ void kvx_CChunkEditFrame::ChooseValue() {
   }
   kvx_CGuiUtilRyxData::SetStr(nullptr, {}, chunk, name, value);
   doc.SetDirty();
-  Refresh(selected);
+  ShowChunk(selected);
 }
 
 void kvx_CChunkEditFrame::RenameSelected() {
@@ -296,10 +296,10 @@ void kvx_CChunkEditFrame::RenameSelected() {
   if (!kvx_CGuiUtilStdDlg::DoTextDlg(this, name, "Rename", "New name of the entry:")) return;
   std::string error;
   if (!doc.Rename(selected, name, error)) return ShowError(error);
-  Refresh(selected);
+  ShowChunk(selected);
 }
 
-void kvx_CChunkEditFrame::Refresh(int select) {
+void kvx_CChunkEditFrame::ShowChunk(int select) {
   const kvx_CUtilRyxChunk* chunk = doc.GetChunk();
   wxArrayString names;
   for (int i = 0; i < chunk->GetCount(); ++i) {

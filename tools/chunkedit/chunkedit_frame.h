@@ -53,7 +53,7 @@ class kvx_CChunkEditFrame : public wxFrame {
   // The text's edits into the chunk; false when the text does not read (the user was asked).
   bool StoreText();
   // Shows the chunk again: list, text (caret kept), preview, title.
-  void Refresh(int select);
+  void ShowChunk(int select);
   void UpdateTitle();
   void UpdatePreview();
   void ShowError(const std::string& text);
