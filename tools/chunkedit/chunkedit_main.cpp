@@ -42,7 +42,10 @@ class ScreenshotTimer : public wxTimer {
   int ticks = 0;
 };
 
-class ChunkEditApp : public wxApp {
+}  // namespace
+
+// Outside the unnamed namespace: wxIMPLEMENT_APP defines wxGetApp() for it.
+class kvx_CChunkEditApp : public wxApp {
  public:
   bool OnInit() override {
     // A save past the file size limit must fail and be reported, not end the program.
@@ -98,6 +101,5 @@ class ChunkEditApp : public wxApp {
   wxString file;
   wxString screenshot;
 };
-}  // namespace
 
-wxIMPLEMENT_APP(ChunkEditApp);
+wxIMPLEMENT_APP(kvx_CChunkEditApp);
