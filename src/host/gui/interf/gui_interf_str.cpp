@@ -47,11 +47,13 @@ wxString kvx_GuiInterfWxStrOfEngStr(const kvx_CUtilStr& str) {
 kvx_CUtilStr kvx_GuiInterfEngStrOfWxStr(const wxString& str) {
   const wchar_t* wide = str.wx_str();
   const std::size_t count = str.length();
-  // Most of a chunk's text is ASCII: one byte a character, and runs of it copy in a tight loop.
+  // The length without branches, so that the compiler can run it several characters a step:
+  // one byte, one more from U+0080, U+0800 and U+10000 on; a byte carrier is one byte, and a
+  // value with no form becomes U+FFFD (three bytes).
   std::size_t len = count;
   for (std::size_t i = 0; i < count; ++i) {
     const auto cp = static_cast<char32_t>(wide[i]);
-    if (cp >= 0x80 && !IsByteCarrier(cp)) len += kvx_CUtilUtf8::EncodedLen(cp) - 1;
+    len += (cp >= 0x80) + (cp >= 0x800) + (cp >= 0x10000) - (cp > 0x10FFFF) - 3 * IsByteCarrier(cp);
   }
   if (len == 0) return {};
   kvx_CUtilStrEntry* entry = kvx_CUtilStrEntry::Alloc(len);
