@@ -17,6 +17,7 @@
 #include "gui/util/gui_util_ctxmenu.h"
 #include "support/alloc_hooks.h"
 #include "support/test_env.h"
+#include "support/test_eventtable.h"
 #include "support/test_popup.h"
 #include "support/test_pump.h"
 
@@ -245,17 +246,7 @@ TEST(CtxMenuTable, OneCatchAllMenuBindingChainedToTheBase) {
   const wxEventTable* library = ToolCtxMenu::LibraryTable();
   EXPECT_EQ(menu.OwnTable()->baseTable, library);
   EXPECT_EQ(library->baseTable, ToolCtxMenu::ToolkitBaseTable());
-  const wxEventTableEntry& binding = library->entries[0];
-  EXPECT_EQ(binding.m_eventType, wxEVT_MENU);
-  EXPECT_EQ(binding.m_id, wxID_ANY);
-  EXPECT_EQ(binding.m_lastId, wxID_ANY);
-  EXPECT_NE(binding.m_fn, nullptr);
-  EXPECT_EQ(binding.m_callbackUserData, nullptr);
-  const wxEventTableEntry& closing = library->entries[1];
-  EXPECT_EQ(closing.m_eventType, wxEVT_NULL);
-  EXPECT_EQ(closing.m_id, 0);
-  EXPECT_EQ(closing.m_lastId, 0);
-  EXPECT_EQ(closing.m_fn, nullptr);
+  kvx_TestExpectOneCatchAllBinding(*library, wxEVT_MENU);
 }
 
 TEST(CtxMenuGroups, ItemsOrderLabelsKindsAndHelpOfEachGroup) {

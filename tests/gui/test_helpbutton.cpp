@@ -19,6 +19,7 @@
 #include "gui/util/gui_util_helpbutton.h"
 #include "support/alloc_hooks.h"
 #include "support/test_env.h"
+#include "support/test_eventtable.h"
 #include "support/test_focus.h"
 #include "support/test_pump.h"
 
@@ -35,19 +36,16 @@ class ToolHelpButton : public kvx_CGuiUtilHelpButton {
   using kvx_CGuiUtilHelpButton::kvx_CGuiUtilHelpButton;
   int menuEvents = 0;
 
+  static const wxEventTable* LibraryTable() { return &kvx_CGuiUtilHelpButton::sm_eventTable; }
+  static const wxEventTable* ToolkitBaseTable() { return &wxBitmapButton::sm_eventTable; }
+
  private:
   void OnMenu(wxCommandEvent&) { ++menuEvents; }
   wxDECLARE_EVENT_TABLE();
 };
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(ToolHelpButton, kvx_CGuiUtilHelpButton)
-  EVT_MENU(wxID_ANY, ToolHelpButton::OnMenu)
-wxEND_EVENT_TABLE()
-    // clang-format on
-
-    // Counts ShowHelp calls where the test can still read them after the environment is gone.
-    class CountingEnv : public kvx_CTestEnv {
+// Counts ShowHelp calls where the test can still read them after the environment is gone.
+class CountingEnv : public kvx_CTestEnv {
  public:
   explicit CountingEnv(int& showHelpCount) : showHelpCount(showHelpCount) {}
   void ShowHelp(const kvx_CUtilStr& helpContext, const kvx_CUtilStr& helpTopic) override {
@@ -197,6 +195,11 @@ TEST_F(HelpButtonTest, EveryClickReachesOnButtonWhateverItsIdentifier) {
   EXPECT_EQ(parentButtonEvents, 0);
 }
 
+TEST(HelpButtonTable, OneCatchAllButtonBindingChainedToTheBitmapButton) {
+  EXPECT_EQ(ToolHelpButton::LibraryTable()->baseTable, ToolHelpButton::ToolkitBaseTable());
+  kvx_TestExpectOneCatchAllBinding(*ToolHelpButton::LibraryTable(), wxEVT_BUTTON);
+}
+
 TEST_F(HelpButtonTest, DerivedToolTableStillReachesOnButton) {
   auto* button = new ToolHelpButton(panel, &env, "editor", "material");
   env.ClearCalls();
@@ -275,3 +278,8 @@ TEST_F(HelpButtonTest, ThrowDuringConstructionLeavesNothing) {
   }
 }
 }  // namespace
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(ToolHelpButton, kvx_CGuiUtilHelpButton)
+  EVT_MENU(wxID_ANY, ToolHelpButton::OnMenu)
+wxEND_EVENT_TABLE()

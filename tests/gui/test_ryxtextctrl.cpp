@@ -9,6 +9,7 @@
 
 #include "gui/ryx_textctrl_fixture.h"
 #include "support/alloc_hooks.h"
+#include "support/test_eventtable.h"
 #include "support/test_focus.h"
 
 namespace {
@@ -80,17 +81,7 @@ TEST_F(RyxTextCtrlTest, EventTableBindsTextFromAnyIdToOnTextChainedToTheTextCont
   const wxEventTable* table = ctrl->GetEventTable();
   EXPECT_EQ(table, kvx_CTestRyxTextCtrl::OwnTable());
   EXPECT_EQ(table->baseTable, kvx_CTestRyxTextCtrl::TextCtrlTable());
-  const wxEventTableEntry& entry = table->entries[0];
-  EXPECT_EQ(entry.m_eventType, wxEVT_TEXT);
-  EXPECT_EQ(entry.m_id, wxID_ANY);
-  EXPECT_EQ(entry.m_lastId, wxID_ANY);
-  EXPECT_EQ(entry.m_callbackUserData, nullptr);
-  ASSERT_NE(entry.m_fn, nullptr);
-  const wxEventTableEntry& closing = table->entries[1];
-  EXPECT_EQ(closing.m_eventType, wxEVT_NULL);
-  EXPECT_EQ(closing.m_id, 0);
-  EXPECT_EQ(closing.m_lastId, 0);
-  EXPECT_EQ(closing.m_fn, nullptr);
+  kvx_TestExpectOneCatchAllBinding(*table, wxEVT_TEXT);
 }
 
 TEST_F(RyxTextCtrlTest, TextEventFromAnySourceIdEndsInOnText) {
