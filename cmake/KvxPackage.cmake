@@ -24,6 +24,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/${PROJECT_NAME}ConfigVers
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/${PROJECT_NAME}Config.cmake
               ${PROJECT_BINARY_DIR}/${PROJECT_NAME}ConfigVersion.cmake
+              ${CMAKE_CURRENT_LIST_DIR}/KvxWxTarget.cmake
   DESTINATION ${kvx_package_dir})
 
 # pkg-config: Debian ships no .pc for wxWidgets, so the .pc carries wx-config's answers of this

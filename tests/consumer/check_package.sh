@@ -51,6 +51,7 @@ done
 expect lib/cmake/korvex_gui_util/korvex_gui_utilConfig.cmake
 expect lib/cmake/korvex_gui_util/korvex_gui_utilConfigVersion.cmake
 expect lib/cmake/korvex_gui_util/korvex_gui_utilTargets.cmake
+expect lib/cmake/korvex_gui_util/KvxWxTarget.cmake
 expect lib/pkgconfig/korvex_gui_util.pc
 headers=0
 while read -r header; do
