@@ -262,11 +262,9 @@ void kvx_CChunkEditFrame::EditValue() {
     textView->DepJumpToInfo(chunk, name);
     return;
   }
-  kvx_CUtilStr value = kvx_CGuiUtilRyxData::GetStr(nullptr, {}, chunk, name);
-  if (!kvx_CGuiUtilStdDlg::DoTextDlg(this, value, "Edit value", "Value of " + name + ":")) return;
-  kvx_CGuiUtilRyxData::SetStr(nullptr, {}, chunk, name, value);
-  doc.SetDirty();
-  ShowChunk(selected);
+  EditStrAt(selected, [this](kvx_CUtilStr& value, const kvx_CUtilStr& prompt) {
+    return kvx_CGuiUtilStdDlg::DoTextDlg(this, value, "Edit value", prompt);
+  });
 }
 
 void kvx_CChunkEditFrame::ChooseValue() {
@@ -279,14 +277,19 @@ void kvx_CChunkEditFrame::ChooseValue() {
   CollectValues(*chunk, name.GetView(), values);
   kvx_CUtilArray<kvx_CUtilStr> choices;
   for (const std::string& value : values) choices.Append(kvx_CUtilStr(value));
+  EditStrAt(selected, [this, &choices](kvx_CUtilStr& value, const kvx_CUtilStr& prompt) {
+    return kvx_CGuiUtilStdDlg::DoComboBoxDlg(this, value, choices, "Choose value", prompt);
+  });
+}
+
+void kvx_CChunkEditFrame::EditStrAt(int index, const StrDialog& ask) {
+  kvx_CUtilRyxChunk* chunk = doc.GetChunk();
+  const kvx_CUtilStr name = chunk->GetName(index);
   kvx_CUtilStr value = kvx_CGuiUtilRyxData::GetStr(nullptr, {}, chunk, name);
-  if (!kvx_CGuiUtilStdDlg::DoComboBoxDlg(this, value, choices, "Choose value",
-                                         "Value of " + name + ":")) {
-    return;
-  }
+  if (!ask(value, "Value of " + name + ":")) return;
   kvx_CGuiUtilRyxData::SetStr(nullptr, {}, chunk, name, value);
   doc.SetDirty();
-  ShowChunk(selected);
+  ShowChunk(index);
 }
 
 void kvx_CChunkEditFrame::RenameSelected() {

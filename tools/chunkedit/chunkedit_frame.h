@@ -4,6 +4,8 @@
 // help pane.
 #include <wx/frame.h>
 
+#include <functional>
+
 #include "chunkedit_doc.h"
 #include "gui/util/gui_util_ryxtextctrl.h"
 
@@ -59,6 +61,10 @@ class kvx_CChunkEditFrame : public wxFrame {
   void ShowError(const std::string& text);
   void EditValue();
   void ChooseValue();
+  // The one string of entry index through a dialog (value edited in place, prompt shown); a
+  // confirmed edit goes into the chunk.
+  using StrDialog = std::function<bool(kvx_CUtilStr& value, const kvx_CUtilStr& prompt)>;
+  void EditStrAt(int index, const StrDialog& ask);
   void RenameSelected();
   void ShowHelpText(const kvx_CUtilStr& topic);
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <wx/combobox.h>
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/uiaction.h>
@@ -291,4 +292,24 @@ TEST_F(ChunkEditTest, EditsAStringFieldInItsLiteralForm) {
                 wxExpectModal<wxTextEntryDialog>("\"Pier\\tnorth\""));
   EXPECT_EQ(frame->GetDoc().GetChunk()->GetField(0)->GetStr(0), "Pier\tnorth");
   EXPECT_TRUE(frame->GetTextView()->GetValue().Contains("title = \"Pier\\tnorth\";"));
+}
+
+TEST_F(ChunkEditTest, ChoosesAStringFieldsValueInTheComboBox) {
+  frame->GetList()->SetSelection(0);
+  wxString offered;
+  wxCommandEvent choose(wxEVT_MENU, kvx_CChunkEditFrame::IdChooseValue);
+  wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(choose),
+                ExpectDialogTitled("Choose value", [&](wxDialog* dialog) {
+                  wxComboBox* combo = nullptr;
+                  for (wxWindow* child : dialog->GetChildren()) {
+                    if (auto* found = dynamic_cast<wxComboBox*>(child)) combo = found;
+                  }
+                  if (!combo) return static_cast<int>(wxID_CANCEL);
+                  offered = combo->GetString(0);
+                  combo->SetValue("\"Dock\"");
+                  return static_cast<int>(wxID_OK);
+                }));
+  EXPECT_EQ(offered, "Harbour");
+  EXPECT_EQ(frame->GetDoc().GetChunk()->GetField(0)->GetStr(0), "Dock");
+  EXPECT_TRUE(frame->GetTextView()->GetValue().Contains("title = \"Dock\";"));
 }
