@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -155,6 +156,71 @@ TEST_F(RyxTextCtrlStoreTest, StoreCheckOfValidTextGivesTheNewChunkAndNoBox) {
   EXPECT_TRUE(env.GetCallsOf("GetText").empty());
   EXPECT_EQ(old->RefGetCount(), 1) << "out gave up its reference to the old chunk";
 }
+
+// A scratch stream that keeps at most `room` bytes and says only by its result that it took
+// less, as a full buffer or a closed pipe of a real stream source might.
+class ShortStream : public kvx_CUtilMemStream {
+ public:
+  explicit ShortStream(std::size_t room) : room(room) {}
+  bool Write(const void* src, std::size_t size) override {
+    const std::size_t taken = std::min(size, room);
+    room -= taken;
+    kvx_CUtilMemStream::Write(src, taken);
+    return taken == size;
+  }
+
+ private:
+  std::size_t room;
+};
+
+class RyxTextCtrlShortStreamTest : public RyxTextCtrlStoreTest,
+                                   public ::testing::WithParamInterface<std::size_t> {
+ protected:
+  void SetUp() override {
+    RyxTextCtrlStoreTest::SetUp();
+    env.GetTestStreamSource().SetFactory(
+        [room = GetParam()](kvx_CUtilMsgHandler*, const kvx_CUtilStr&, const kvx_CUtilStr&) {
+          return kvx_CUtilPtr<kvx_CUtilStream>(new ShortStream(room));
+        });
+    Edit("first = 1;\nsecond = 2;\nthird = 3;\n");
+    ctrl->SetInsertionPoint(14);
+  }
+};
+
+const char kWriteFailed[] = "gui/util/gui_util_ryxtextctrl.write_failed";
+
+TEST_P(RyxTextCtrlShortStreamTest, StoreWithReportsTheRefusedWriteAndGivesNothing) {
+  const kvx_CUtilPtr<kvx_CUtilMsgHandler> handler(new kvx_CUtilMsgHandler);
+  EXPECT_FALSE(ctrl->StoreWith(handler.Get()));
+  ASSERT_EQ(handler->GetRecords().size(), 1u);
+  EXPECT_EQ(handler->GetRecords()[0].severity, kvx_UtilSeverityError);
+  EXPECT_EQ(handler->GetRecords()[0].msg.GetCode(), kWriteFailed);
+  try {
+    ctrl->StoreWith(nullptr);
+    ADD_FAILURE() << "a refused write without a handler must throw";
+  } catch (const kvx_CUtilMsg& msg) {
+    EXPECT_EQ(msg.GetCode(), kWriteFailed);
+  }
+  EXPECT_FALSE(ctrl->StoreSilent());
+}
+
+TEST_P(RyxTextCtrlShortStreamTest, StoreCheckAsksWithTheWriteErrorAndKeepsTheChunkAndCaret) {
+  for (const int answer : {wxID_YES, wxID_NO}) {
+    kvx_CUtilPtr<kvx_CUtilRyxChunk> out = old;
+    BoxSeen seen;
+    bool result = false;
+    wxTEST_DIALOG(result = ctrl->StoreCheck(out), ExpectSyntaxBox(ctrl, seen, answer));
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(result, answer == wxID_YES);
+    EXPECT_EQ(out.Get(), old.Get());
+    EXPECT_NE(seen.message.Find("scratch stream"), wxNOT_FOUND) << seen.message;
+    EXPECT_EQ(seen.caret, 14) << "the error names no place";
+    EXPECT_EQ(ctrl->GetInsertionPoint(), 14);
+  }
+}
+
+// Nothing, a part of the first entry, exactly the first entry, all but the last byte.
+INSTANTIATE_TEST_SUITE_P(Rooms, RyxTextCtrlShortStreamTest, ::testing::Values(0, 4, 11, 33));
 
 // Broken texts, each with its error on a marked character (or at the end of the text).
 struct BrokenText {

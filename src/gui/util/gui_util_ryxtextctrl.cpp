@@ -7,6 +7,7 @@
 #include "gui/interf/gui_interf_str.h"
 #include "gui/util/gui_util_stddlg.h"
 #include "util/msg/util_msg.h"
+#include "util/msg/util_msghandler.h"
 #include "util/ryx/util_ryxchunk.h"
 #include "util/ryx/util_ryxwork.h"
 #include "util/str/util_strbuf.h"
@@ -53,6 +54,16 @@ wxString TextOfChunk(kvx_CGuiInterfEnv& env, kvx_CUtilRyxChunk* chunk) {
     text = kvx_CUtilUnicodeStream::ReadCompleteStrSimple(stream.Get());
   }
   return kvx_GuiInterfWxStrOfEngStr(text);
+}
+
+// A scratch stream that took only part of the text would read back as a smaller chunk, which
+// the caller would take for the user's data. The empty context names no place, so the caret
+// stays where it is.
+void ReportWriteFailed(kvx_CUtilMsgHandler* msgHandler) {
+  kvx_CUtilMsg msg("gui/util/gui_util_ryxtextctrl.write_failed",
+                   "The text could not be written completely to the scratch stream");
+  msg.AddInfo(kvx_CUtilStr());
+  kvx_CUtilMsgHandler::ReportOrThrow(msgHandler, kvx_UtilSeverityError, msg);
 }
 }  // namespace
 
@@ -118,7 +129,10 @@ kvx_CUtilPtr<kvx_CUtilRyxChunk> kvx_CGuiUtilRyxTextCtrl::StoreWith(
   {
     const kvx_CUtilStr text = kvx_GuiInterfEngStrOfWxStr(GetValue());
     stream = env->GetStreamSource()->CreateStream(msgHandler, kvx_CUtilStr(), kvx_CUtilStr());
-    kvx_CUtilUnicodeStream::WriteCompleteStr(stream.Get(), kvx_UtilFormatUtf8, text);
+    if (!kvx_CUtilUnicodeStream::WriteCompleteStr(stream.Get(), kvx_UtilFormatUtf8, text)) {
+      ReportWriteFailed(msgHandler);
+      return {};
+    }
   }
   stream->SetPos(0, 0);
   return kvx_CUtilRyxWork::ReadStreamSimple(msgHandler, kvx_CUtilStr(), stream.Get(), false);

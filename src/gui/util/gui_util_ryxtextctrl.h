@@ -49,7 +49,10 @@ class KVX_GUI_UTIL_API kvx_CGuiUtilRyxTextCtrl : public wxTextCtrl {
   void Load(kvx_CUtilRyxChunk* chunk);
   void LoadSoft(kvx_CUtilRyxChunk* chunk);
 
-  // The chunk read from the text, errors going to msgHandler (null: errors are thrown).
+  // The chunk read from the text, errors going to msgHandler (null: errors are thrown). A
+  // scratch stream that refuses the text without throwing gives null and the error
+  // gui/util/gui_util_ryxtextctrl.write_failed (severity 2, no place): a part of the text must
+  // never pass for the whole.
   kvx_CUtilPtr<kvx_CUtilRyxChunk> StoreWith(kvx_CUtilMsgHandler* msgHandler);
   // The same with errors going nowhere: whatever the reader gives for broken text.
   kvx_CUtilPtr<kvx_CUtilRyxChunk> StoreSilent();
