@@ -25,6 +25,7 @@
 #include "support/alloc_failure.h"
 #include "support/test_focus.h"
 #include "support/test_pump.h"
+#include "util/str/util_strlit.h"
 
 using namespace std::string_literals;
 
@@ -453,6 +454,83 @@ TEST_P(StdDlgEdit, KeysAndTheCloseBoxOnTheShownDialog) {
   }
 }
 
+// Values whose literal form is longer than GTK's one-line entry holds.
+const struct LongValue {
+  const char* name;
+  std::string value;
+} kLongValues[] = {
+    {"70000 plain bytes", std::string(70000, 'v')},
+    {"16384 control bytes, four characters each", std::string(16384, '\x01')},
+    {"20000 four-byte characters",
+     [] {
+       std::string emoji;
+       for (int i = 0; i < 20000; ++i) emoji += "\xF0\x9F\x98\x80";
+       return emoji;
+     }()},
+};
+
+// A static text of the dialog that says the field is cut; null when there is none.
+wxStaticText* CutNoteIn(wxDialog* dialog) {
+  for (wxWindow* child : dialog->GetChildren()) {
+    auto* text = dynamic_cast<wxStaticText*>(child);
+    if (text && text->GetLabelText().Contains("too long")) return text;
+  }
+  return nullptr;
+}
+
+TEST_P(StdDlgEdit, ValueTheFieldCannotHoldIsShownReadOnlyAndOkKeepsIt) {
+  for (const LongValue& c : kLongValues) {
+    SCOPED_TRACE(c.name);
+    kvx_CUtilStr value(c.value);
+    const kvx_CUtilStrEntry* entry = value.GetEntry();
+    const wxString literal = Wx(Bytes(kvx_CUtilStrLit::ExpandStr(value, true, 0, 0)));
+    bool ok = false;
+    wxTEST_DIALOG(ok = GetParam().run(nullptr, value, kvx_CUtilStr("Edit"), kvx_CUtilStr("Value:")),
+                  ExpectDialogTitled("Edit", [&](wxDialog* dialog) -> int {
+                    wxTextEntry* field = GetParam().field(dialog);
+                    if (!field) return wxID_CANCEL;
+                    EXPECT_LT(field->GetValue().length(), literal.length())
+                        << "the toolkit held it all: the case tests nothing";
+                    EXPECT_TRUE(literal.StartsWith(field->GetValue()));
+                    EXPECT_FALSE(field->IsEditable());
+                    wxStaticText* note = CutNoteIn(dialog);
+                    EXPECT_TRUE(note && dialog->GetSizer()->GetItem(note, true))
+                        << "no note in the layout says why";
+                    return ConfirmWithOk(dialog);
+                  }));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(value.GetEntry(), entry) << "OK replaced the value by the field's part of it";
+  }
+}
+
+TEST_P(StdDlgEdit, ValueTheFieldHoldsWholeStaysEditableWithoutANote) {
+  kvx_CUtilStr value(std::string(20000, 'v'));
+  const bool ok = RunExpecting(value, "Edit", "Value:", [](wxDialog* dialog, wxTextEntry* field) {
+    EXPECT_TRUE(field->IsEditable());
+    EXPECT_EQ(CutNoteIn(dialog), nullptr);
+    field->SetValue("\"short\"");
+    return ConfirmWithOk(dialog);
+  });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(Bytes(value), "short");
+}
+
+TEST_P(StdDlgEdit, ReturnOnTheShownDialogKeepsAValueTheFieldCannotHold) {
+  const kvx_CTestRealDialogs real;
+  kvx_CUtilStr value(kLongValues[0].value);
+  const kvx_CUtilStrEntry* entry = value.GetEntry();
+  bool ok = false;
+  {
+    const kvx_CTestRealDialogDriver driver(Way::ReturnKey);
+    ok = GetParam().run(nullptr, value, kvx_CUtilStr("Real dialog"), kvx_CUtilStr("Value:"));
+    EXPECT_TRUE(driver.HasActed());
+    EXPECT_FALSE(driver.WasForcedClosed());
+  }
+  kvx_TestPumpPending();
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(value.GetEntry(), entry);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialogs, StdDlgEdit, ::testing::Values(kTextEditor, kComboEditor),
                          [](const ::testing::TestParamInfo<Editor>& info) {
                            return std::string(info.param.name);
@@ -585,5 +663,22 @@ TEST(StdDlgChoice, PickedEntryIsParsedNotTakenAsItStands) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(Bytes(value), expected[pick]);
   }
+}
+
+TEST(StdDlgChoice, PickedChoiceReplacesAValueTheFieldCannotHold) {
+  const kvx_CUtilArray<kvx_CUtilStr> choices = ArrayOf({"wood", R"("glass")"});
+  kvx_CUtilStr value(std::string(70000, 'v'));
+  bool ok = false;
+  wxTEST_DIALOG(ok = kvx_CGuiUtilStdDlg::DoComboBoxDlg(
+                    nullptr, value, choices, kvx_CUtilStr("Choose"), kvx_CUtilStr("Choice:")),
+                ExpectDialogTitled("Choose", [&](wxDialog* dialog) -> int {
+                  wxComboBox* combo = OnlyChild<wxComboBox>(dialog);
+                  if (!combo) return wxID_CANCEL;
+                  EXPECT_FALSE(combo->IsEditable());
+                  combo->SetSelection(1);
+                  return ConfirmWithOk(dialog);
+                }));
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(Bytes(value), "glass");
 }
 }  // namespace

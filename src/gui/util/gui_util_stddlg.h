@@ -25,6 +25,12 @@ class KVX_GUI_UTIL_API kvx_CGuiUtilStdDlg {
   // Both edit value in place: true when the user confirmed with OK and value now holds the
   // parse of the field's text; false, with value untouched (the same shared entry), otherwise.
   // value is assigned last, so an exception leaves it as it was.
+  //
+  // GTK's one-line entry keeps at most 64 KiB of UTF-8 and silently drops the rest, so a long
+  // value's literal (a 70 000-byte string, or 16 384 control bytes at four characters each)
+  // would come back cut. When the field holds less than the whole literal, it is made
+  // read-only, a note under it says why, and OK (or Return) gives true with value untouched;
+  // in the choice dialog a picked entry still replaces it.
   static bool DoTextDlg(wxWindow* parent, kvx_CUtilStr& value, const kvx_CUtilStr& caption,
                         const kvx_CUtilStr& message);
   // The list holds the choices as they are, in array order (no literal form); a picked entry is
