@@ -618,16 +618,60 @@ TEST(TgaBadFile, HostileHeadersAndDataAreRefusedWithTheirOwnCodes) {
 }
 
 TEST(TgaBadFile, HugeSizesInASmallFileAllocateNothing) {
+  // 16384 x 16384: as many pixels as the reader takes.
   const std::vector<std::string> files = {
-      Header{2, 32, 0xFFFF, 0xFFFF}.Bytes() + std::string(1000, '\0'),
-      Header{10, 32, 0xFFFF, 0xFFFF}.Bytes() + std::string(1000, '\x80'),
-      Header{9, 8, 0xFFFF, 0xFFFF, 0, 1, 0, 0xFFFF, 32}.Bytes() + std::string(1000, '\xFF'),
+      Header{2, 32, 0x4000, 0x4000}.Bytes() + std::string(1000, '\0'),
+      Header{10, 32, 0x4000, 0x4000}.Bytes() + std::string(1000, '\x80'),
+      Header{9, 8, 0x4000, 0x4000, 0, 1, 0, 0xFFFF, 32}.Bytes() + std::string(1000, '\xFF'),
   };
   for (const std::string& file : files) {
     SCOPED_TRACE(static_cast<int>(file[2]));
     kvx_CTestAllocHooks hooks;
     ExpectRefused(ReadTga(file), "truncated");
     EXPECT_EQ(hooks.GetNewArrayCount(), 0);
+  }
+}
+
+// Run packets of 128 grey pixels for every pixel of the image: the least a whole file takes.
+std::string GreyRunsFile(unsigned width, unsigned height) {
+  const std::size_t packets = (std::size_t(width) * height + 127) / 128;
+  std::string runs(packets * 2, '\x7F');
+  for (std::size_t i = 0; i < runs.size(); i += 2) runs[i] = '\xFF';
+  return Header{11, 8, width, height, 0x20}.Bytes() + runs;
+}
+
+TEST(TgaBadFile, MoreThanMaxPixelsIsRefusedBeforeAnythingIsAllocated) {
+  struct Case {
+    const char* name;
+    unsigned width, height;
+    std::string file;
+  };
+  const std::vector<Case> cases = {
+      {"one row past 16384 x 16384, grey runs of 4 MB, every packet there", 16384, 16385,
+       GreyRunsFile(16384, 16385)},
+      {"65535 x 65535 true colour, the header alone", 0xFFFF, 0xFFFF,
+       Header{2, 32, 0xFFFF, 0xFFFF}.Bytes()},
+      {"65535 x 4097 colour-mapped with a whole map", 0xFFFF, 4097,
+       Header{9, 16, 0xFFFF, 4097, 0, 1, 0, 0xFFFF, 32}.Bytes() + std::string(0xFFFF * 4, '\0')},
+  };
+  ASSERT_EQ(kvx_CUtilTgaWork::MaxPixels, 16384u * 16384u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvx_CTestAllocHooks hooks;
+    const ReadResult result = ReadTga(c.file);
+    ExpectRefused(result, "too_large");
+    EXPECT_EQ(hooks.GetNewArrayCount(), 0);
+    if (result.records.empty()) continue;
+    EXPECT_EQ(InfoItem(result.records[0].msg, 1), std::to_string(c.width));
+    EXPECT_EQ(InfoItem(result.records[0].msg, 2), std::to_string(c.height));
+    EXPECT_EQ(InfoItem(result.records[0].msg, 3), std::to_string(kvx_CUtilTgaWork::MaxPixels));
+  }
+  kvx_CUtilPtr<kvx_CTestExactStream> stream(new kvx_CTestExactStream(cases[1].file, true));
+  try {
+    kvx_CUtilTgaWork::Read(nullptr, "", stream.Get(), false);
+    ADD_FAILURE() << "no throw without a handler";
+  } catch (const kvx_CUtilMsg& msg) {
+    EXPECT_EQ(std::string(msg.GetCode().GetView()), "util/image/util_tgawork.too_large");
   }
 }
 

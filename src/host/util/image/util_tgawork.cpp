@@ -219,11 +219,18 @@ bool Reader::CheckHeader(const Header& header) {
     return Fail("empty", "The TGA image is [1] x [2] pixels; an image needs at least one.",
                 {header.width, header.height});
   }
+  // Both sides are 16-bit: no product here can overflow.
+  const std::uint64_t pixels = std::uint64_t(header.width) * header.height;
+  if (pixels > kvx_CUtilTgaWork::MaxPixels) {
+    return Fail(
+        "too_large",
+        "The TGA image is [1] x [2] pixels, more than the [3] pixels a texture may have.",
+        {header.width, header.height, static_cast<std::int64_t>(kvx_CUtilTgaWork::MaxPixels)});
+  }
   convert = kvx_CUtilTgaPixel::GetConvert(kind);
   bytes = kvx_CUtilTgaPixel::BytesOf(kind);
-  // Both sides are 16-bit: no product here can overflow. The least data the pixels can take is
-  // checked before the bitmap is allocated, so that a small file cannot ask for a huge one.
-  const std::uint64_t pixels = std::uint64_t(header.width) * header.height;
+  // The least data the pixels can take is checked before the bitmap is allocated, so that a
+  // small file cannot ask for a large one.
   const std::uint64_t leastData =
       IsRle(type) ? (pixels + kMaxPacket - 1) / kMaxPacket * (1 + bytes) : pixels * bytes;
   if (in.GetTotal() < kHeaderSize + header.idLen + header.MapBytes() + leastData) {

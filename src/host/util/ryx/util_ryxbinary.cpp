@@ -35,6 +35,10 @@ kvx_CUtilStr OffsetText(std::size_t offset) {
   return kvx_CUtilStr(std::to_string(offset));
 }
 
+// No allocation is sized by a count or length from the data: entries and items are added one
+// at a time as their bytes are read (at least kMinEntryBytes and kMinItemBytes each), a name or
+// string is taken only once its length fits the bytes left, and the open levels stop at the
+// nesting limit. So the tree never takes more than a fixed multiple of the input.
 class BinaryReader {
  public:
   BinaryReader(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info, std::string_view bytes)
