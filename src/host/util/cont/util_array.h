@@ -131,7 +131,7 @@ class kvx_CUtilOwnArray {
 
  public:
   kvx_CUtilOwnArray() noexcept = default;
-  explicit kvx_CUtilOwnArray(std::size_t count) : block(Alloc(count)), count(count) {}
+  explicit kvx_CUtilOwnArray(std::size_t n) : block(Alloc(n)), count(n) {}
   kvx_CUtilOwnArray(kvx_CUtilOwnArray&& other) noexcept
       : block(std::exchange(other.block, nullptr)), count(std::exchange(other.count, 0)) {}
   kvx_CUtilOwnArray& operator=(kvx_CUtilOwnArray&& other) noexcept {

@@ -10,7 +10,7 @@
 class KVX_UTIL_API kvx_CUtilStrBuf {
  public:
   kvx_CUtilStrBuf() = default;
-  explicit kvx_CUtilStrBuf(const kvx_CUtilStr& text) : text(text.GetView()) {}
+  explicit kvx_CUtilStrBuf(const kvx_CUtilStr& from) : text(from.GetView()) {}
 
   void Set(std::string_view chars) { text.assign(chars); }
   void Clear() noexcept { text.clear(); }

@@ -12,7 +12,7 @@ class KVX_UTIL_API kvx_CUtilBlockWriter {
  public:
   enum : std::size_t { BlockSize = 64 * 1024 };
 
-  explicit kvx_CUtilBlockWriter(kvx_CUtilStream* stream) : stream(stream), block(BlockSize) {}
+  explicit kvx_CUtilBlockWriter(kvx_CUtilStream* target) : stream(target), block(BlockSize) {}
   kvx_CUtilBlockWriter(const kvx_CUtilBlockWriter&) = delete;
   kvx_CUtilBlockWriter& operator=(const kvx_CUtilBlockWriter&) = delete;
 

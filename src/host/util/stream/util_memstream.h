@@ -7,7 +7,7 @@
 class KVX_UTIL_API kvx_CUtilMemStream : public kvx_CUtilStream {
  public:
   kvx_CUtilMemStream() = default;
-  explicit kvx_CUtilMemStream(std::string bytes) : bytes(std::move(bytes)) {}
+  explicit kvx_CUtilMemStream(std::string content) : bytes(std::move(content)) {}
   ~kvx_CUtilMemStream() override;
 
   std::size_t Read(void* dst, std::size_t size) override;

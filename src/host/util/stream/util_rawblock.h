@@ -11,8 +11,7 @@ class KVX_UTIL_API kvx_CUtilRawBlock {
  public:
   kvx_CUtilRawBlock() noexcept = default;
   // Throws std::bad_alloc.
-  explicit kvx_CUtilRawBlock(std::size_t size)
-      : block(size ? kvx_SysAllocArray(size) : nullptr), size(size) {}
+  explicit kvx_CUtilRawBlock(std::size_t n) : block(n ? kvx_SysAllocArray(n) : nullptr), size(n) {}
   kvx_CUtilRawBlock(kvx_CUtilRawBlock&& other) noexcept
       : block(std::exchange(other.block, nullptr)), size(std::exchange(other.size, 0)) {}
   kvx_CUtilRawBlock& operator=(kvx_CUtilRawBlock&& other) noexcept {

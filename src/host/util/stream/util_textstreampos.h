@@ -14,7 +14,7 @@ class KVX_UTIL_API kvx_CUtilTextStreamPos {
   int col = 0;
 
   kvx_CUtilTextStreamPos() noexcept = default;
-  kvx_CUtilTextStreamPos(int line, int col) noexcept : line(line), col(col) {}
+  kvx_CUtilTextStreamPos(int atLine, int atCol) noexcept : line(atLine), col(atCol) {}
 
   // Reads the last two ':'-separated components of text as line and column. True when both are
   // decimal numbers from 1 to INT_MAX; otherwise pos is left at 0 and 0.
