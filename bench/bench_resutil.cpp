@@ -7,13 +7,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "comp/resmgr/comp_resmgr.h"
 #include "gui/util/gui_util_resutil.h"
+#include "support/bench_floor.h"
+#include "support/bench_init.h"
 #include "support/bench_report.h"
 #include "util/image/util_tgawork.h"
 #include "util/stream/util_memstream.h"
@@ -79,12 +80,12 @@ void BM_TgaRead(benchmark::State& state) {
   }
 }
 
+// The split writes two images it has just allocated: the floor copies into two fresh blocks.
 void BM_MemcpyOutput(benchmark::State& state) {
-  std::vector<unsigned char> from(kOutputBytes, 1);
-  std::vector<unsigned char> to(kOutputBytes, 2);
+  const std::vector<unsigned char> from(kOutputBytes / 2, 1);
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), kOutputBytes);
-    benchmark::ClobberMemory();
+    kvx_BenchCopyFresh(from.data(), from.size());
+    kvx_BenchCopyFresh(from.data(), from.size());
   }
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kOutputBytes));
 }
@@ -115,7 +116,7 @@ void PrintRatios(const kvx_CBenchReport& report) {
 
 int main(int argc, char** argv) {
   const wxInitializer toolkit;  // wxImage needs the base library, no display
-  benchmark::Initialize(&argc, argv);
+  kvx_BenchInitialize(argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   ResMgr();  // the TGA is made before any timing
   kvx_CBenchReport report(argv[0]);

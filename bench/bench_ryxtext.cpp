@@ -19,8 +19,8 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "support/bench_init.h"
 #include "support/bench_report.h"
 #include "util/ryx/util_ryxwork.h"
 #include "util/stream/util_memstream.h"
@@ -284,23 +284,8 @@ void PrintRatios(const kvx_CBenchReport& report, double textPeak, double streamP
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Medians of five repetitions, interleaved at random so that a busy moment of the machine
-  // falls on all benchmarks alike, unless the caller asks otherwise.
-  std::vector<char*> args(argv, argv + argc);
-  std::string repetitions = "--benchmark_repetitions=5";
-  std::string aggregates = "--benchmark_report_aggregates_only=true";
-  std::string interleaving = "--benchmark_enable_random_interleaving=true";
-  bool chosen = false;
-  for (int i = 1; i < argc; ++i) {
-    chosen = chosen || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
-  }
-  if (!chosen) {
-    args.push_back(repetitions.data());
-    args.push_back(aggregates.data());
-    args.push_back(interleaving.data());
-  }
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  kvx_BenchInitialize(argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
   const Content& big = ContentOf(16 * kMiB);
   std::printf("Content: %zu bytes of chunk text, %zu bytes of the same as JSON (1 MB: %zu, %zu)\n",

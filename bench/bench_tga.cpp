@@ -1,5 +1,6 @@
 // The TGA reader on a 4096x4096 image in every type, depth and origin, plain and run-length
-// encoded, from a memory stream; beside memcpy of the same file bytes and beside the toolkit's
+// encoded, from a memory stream; beside memcpy of the same file bytes (into fresh memory, as the
+// reader's bitmap is) and beside the toolkit's
 // own TGA loader (wxTGAHandler from a wxMemoryInputStream) on the same file. The image has
 // runs of 1 to 64 pixels in 256 colours, so that every form (colour map, grey) holds it and
 // the run-length forms have runs to find, short and long.
@@ -11,12 +12,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "support/bench_floor.h"
+#include "support/bench_init.h"
 #include "support/bench_report.h"
 #include "util/image/util_tgawork.h"
 #include "util/stream/util_memstream.h"
@@ -124,13 +126,10 @@ bool ToolkitReads(const Form& form, const Origin& origin) {
   return image.LoadFile(in, wxBITMAP_TYPE_TGA);
 }
 
+// The reader writes into a bitmap it has just allocated: so does the floor.
 void Memcpy(benchmark::State& state) {
   const std::string& file = FileOf(kForms[0], kOrigins[0]);
-  std::vector<char> to(file.size(), 1);
-  for (auto _ : state) {
-    std::memcpy(to.data(), file.data(), file.size());
-    benchmark::ClobberMemory();
-  }
+  for (auto _ : state) kvx_BenchCopyFresh(file.data(), file.size());
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(file.size()));
 }
 
@@ -186,7 +185,7 @@ void PrintRatios(const kvx_CBenchReport& report) {
 int main(int argc, char** argv) {
   const wxInitializer toolkit;  // wxImage needs the base library, no display
   wxImage::AddHandler(new wxTGAHandler);
-  benchmark::Initialize(&argc, argv);
+  kvx_BenchInitialize(argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Image();  // made before any timing
   benchmark::RegisterBenchmark("memcpy", Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
