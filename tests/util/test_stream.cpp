@@ -1,9 +1,11 @@
 // Memory and file streams, and the block reader and writer that decoders and encoders use on
 // them: positions, lent bytes, block boundaries, and failures that must never pass silently.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/alloc_failure.h"
+#include "support/test_deadline.h"
 #include "support/test_lendstream.h"
 #include "util/msg/util_msghandler.h"
 #include "util/stream/util_blockreader.h"
@@ -147,6 +151,120 @@ TEST(FileStream, AFileThatCannotBeOpenedIsReportedThrownOrTold) {
   }
   // The NUL byte must not have opened or made the file named by the part before it.
   EXPECT_NE(access(missing.c_str(), F_OK), 0);
+}
+
+bool IsOpenDesc(int fd) {
+  return fcntl(fd, F_GETFD) != -1;
+}
+
+// Reading a FIFO, with or without a writer, a device or a folder: refused before anything is
+// read, with a report of its own, and never waiting (the deadline fails the test otherwise).
+TEST(FileStream, ReadingRefusesAtOnceWhatIsNotARegularFile) {
+  const kvx_CTestDeadline deadline(20, "opening a FIFO, a device or a folder for reading");
+  TempDir dir;
+  const std::string lonely = dir.File("lonely.fifo");
+  const std::string fed = dir.File("fed.fifo");
+  ASSERT_EQ(mkfifo(lonely.c_str(), 0600), 0) << std::strerror(errno);
+  ASSERT_EQ(mkfifo(fed.c_str(), 0600), 0) << std::strerror(errno);
+  // A writer with bytes waiting, which a reader of the FIFO would take away.
+  const int writer = open(fed.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(writer, 0) << std::strerror(errno);
+  ASSERT_EQ(write(writer, "data", 4), 4);
+  const kvx_CUtilFileDesc writerDesc(writer);
+  const std::string folder = dir.File("");
+  const struct Case {
+    const char* what;
+    std::string path;
+    const char* kind;
+    int error;
+  } cases[] = {
+      {"FIFO without a writer", lonely, "a FIFO", EINVAL},
+      {"FIFO with a writer", fed, "a FIFO", EINVAL},
+      {"device", "/dev/zero", "a device", EINVAL},
+      {"folder", folder, "a folder", EISDIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const kvx_CUtilStr path(c.path.c_str());
+    kvx_CUtilPtr<kvx_CUtilMsgHandler> handler(new kvx_CUtilMsgHandler);
+    EXPECT_FALSE(kvx_CUtilFileStream::Open(handler.Get(), path, kvx_CUtilFileStream::ModeRead));
+    const int fd = open(c.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    EXPECT_FALSE(kvx_CUtilFileStream::AdoptRead(handler.Get(), path, kvx_CUtilFileDesc(fd)));
+    EXPECT_FALSE(IsOpenDesc(fd)) << "the refused descriptor is closed";
+    ASSERT_EQ(handler->GetRecords().size(), 2u);
+    for (const kvx_CUtilMsgHandler::Record& record : handler->GetRecords()) {
+      EXPECT_EQ(record.severity, kvx_UtilSeverityError);
+      EXPECT_EQ(Std(record.msg.GetCode()), "util/stream/util_filestream.not_a_file");
+      EXPECT_EQ(InfoItem(record.msg, 0), c.path);
+      EXPECT_EQ(InfoItem(record.msg, 1), c.kind);
+    }
+    EXPECT_THROW(kvx_CUtilFileStream::Open(nullptr, path, kvx_CUtilFileStream::ModeRead),
+                 kvx_CUtilMsg);
+    int error = 0;
+    EXPECT_FALSE(
+        kvx_CUtilFileStream::Open(handler.Get(), path, kvx_CUtilFileStream::ModeRead, &error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(handler->GetRecords().size(), 2u);
+  }
+  char left[8];
+  EXPECT_EQ(read(writer, left, sizeof left), 4) << "nothing was read from the FIFO";
+}
+
+// A descriptor opened without blocking reads as any file does, and is the stream's to close.
+TEST(FileStream, AnAdoptedFileReadsWithoutONonblock) {
+  TempDir dir;
+  const std::string name = dir.File("data.bin");
+  const std::string bytes = Pattern(100000);
+  {
+    kvx_CUtilPtr<kvx_CUtilFileStream> stream = kvx_CUtilFileStream::Open(
+        nullptr, kvx_CUtilStr(name.c_str()), kvx_CUtilFileStream::ModeWrite);
+    ASSERT_TRUE(stream->Write(bytes.data(), bytes.size()));
+  }
+  const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  {
+    kvx_CUtilPtr<kvx_CUtilFileStream> stream =
+        kvx_CUtilFileStream::AdoptRead(nullptr, "named", kvx_CUtilFileDesc(fd));
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(Std(stream->GetPath()), "named");
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_EQ(ReadAll(*stream, 4096), bytes);
+  }
+  EXPECT_FALSE(IsOpenDesc(fd));
+  kvx_CUtilPtr<kvx_CUtilMsgHandler> handler(new kvx_CUtilMsgHandler);
+  EXPECT_FALSE(kvx_CUtilFileStream::AdoptRead(handler.Get(), "none", kvx_CUtilFileDesc()));
+  ASSERT_EQ(handler->GetRecords().size(), 1u);
+  EXPECT_EQ(Std(handler->GetRecords()[0].msg.GetCode()), "util/stream/util_filestream.cannot_open");
+  EXPECT_EQ(InfoItem(handler->GetRecords()[0].msg, 1), std::strerror(EBADF));
+}
+
+// No allocation that fails keeps the descriptor open.
+TEST(FileStream, AdoptingClosesTheDescriptorWhenAnAllocationFails) {
+  TempDir dir;
+  const std::string name = dir.File("data.bin");
+  ASSERT_TRUE(kvx_CUtilFileStream::Open(nullptr, kvx_CUtilStr(name.c_str()),
+                                        kvx_CUtilFileStream::ModeWrite));
+  kvx_CTestAllocHooks hooks;
+  int fd = -1;
+  kvx_CUtilPtr<kvx_CUtilFileStream> stream;
+  const long allocations = kvx_TestEachAllocFailure(
+      hooks,
+      [&] {
+        fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        stream = kvx_CUtilFileStream::AdoptRead(nullptr, kvx_CUtilStr(name.c_str()),
+                                                kvx_CUtilFileDesc(fd));
+      },
+      [&] {
+        EXPECT_FALSE(IsOpenDesc(fd));
+        EXPECT_FALSE(stream);
+      });
+  EXPECT_GE(allocations, 1);
+  ASSERT_TRUE(stream);
+  EXPECT_TRUE(IsOpenDesc(fd));
+  stream = nullptr;
+  EXPECT_FALSE(IsOpenDesc(fd));
 }
 
 TEST(FileStream, AFullDiskIsReportedToTheHandlerGivenAtOpening) {

@@ -7,10 +7,35 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 kvx_CUtilStr ReasonOf(int error) {
   return kvx_CUtilStr(std::strerror(error));
+}
+
+// What a file that is not a regular one is, in the words of a report.
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "an unknown kind of file";
+}
+
+kvx_CUtilMsg CannotOpenMsg(const kvx_CUtilStr& path, int error) {
+  kvx_CUtilMsg msg("util/stream/util_filestream.cannot_open", "Cannot open the file: [1].");
+  msg.AddInfo(path).AddInfo(ReasonOf(error));
+  return msg;
+}
+
+// Tells the caller who asked for an errno value, or reports under the report-or-throw rule.
+void RefuseOpen(kvx_CUtilMsgHandler* handler, int* openError, int error, const kvx_CUtilMsg& msg) {
+  if (openError) {
+    *openError = error;
+  } else {
+    kvx_CUtilMsgHandler::ReportOrThrow(handler, kvx_UtilSeverityError, msg);
+  }
 }
 }  // namespace
 
@@ -20,42 +45,60 @@ kvx_CUtilPtr<kvx_CUtilFileStream> kvx_CUtilFileStream::Open(kvx_CUtilMsgHandler*
   if (openError) *openError = 0;
   // A path with a NUL byte would name a different file than the one asked for.
   int error = ENOENT;
-  int fd = -1;
+  kvx_CUtilFileDesc desc;
   if (std::strlen(path.GetChars()) == path.GetLen() && !path.IsEmpty()) {
-    const int flags = mode == ModeWrite ? O_RDWR | O_CREAT | O_TRUNC : O_RDONLY;
+    // Opening for reading must not wait (a FIFO waits for a writer) nor make a terminal the
+    // process's controlling one; what was opened is checked before anything is read.
+    const int flags =
+        mode == ModeWrite ? O_RDWR | O_CREAT | O_TRUNC : O_RDONLY | O_NONBLOCK | O_NOCTTY;
+    int fd;
     do {
       fd = ::open(path.GetChars(), flags | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     error = errno;
+    desc = kvx_CUtilFileDesc(fd);
   }
-  if (fd < 0) {
-    if (openError) {
-      *openError = error;
-    } else {
-      kvx_CUtilMsg msg("util/stream/util_filestream.cannot_open", "Cannot open the file: [1].");
-      msg.AddInfo(path).AddInfo(ReasonOf(error));
-      kvx_CUtilMsgHandler::ReportOrThrow(handler, kvx_UtilSeverityError, msg);
-    }
+  if (!desc.IsOpen()) {
+    RefuseOpen(handler, openError, error, CannotOpenMsg(path, error));
     return {};
   }
-  struct Closer {
-    int fd;
-    ~Closer() {
-      if (fd >= 0) ::close(fd);
-    }
-  } closer{fd};
-  kvx_CUtilPtr<kvx_CUtilFileStream> stream(new kvx_CUtilFileStream(handler, path, fd));
-  closer.fd = -1;
-  return stream;
+  if (mode != ModeWrite) return AdoptRead(handler, path, std::move(desc), openError);
+  return kvx_CUtilPtr<kvx_CUtilFileStream>(new kvx_CUtilFileStream(handler, path, std::move(desc)));
+}
+
+kvx_CUtilPtr<kvx_CUtilFileStream> kvx_CUtilFileStream::AdoptRead(kvx_CUtilMsgHandler* handler,
+                                                                 const kvx_CUtilStr& path,
+                                                                 kvx_CUtilFileDesc desc,
+                                                                 int* openError) {
+  if (openError) *openError = 0;
+  struct stat info;
+  if (::fstat(desc.Get(), &info) != 0) {
+    const int error = errno;
+    RefuseOpen(handler, openError, error, CannotOpenMsg(path, error));
+    return {};
+  }
+  if (!S_ISREG(info.st_mode)) {
+    kvx_CUtilMsg msg("util/stream/util_filestream.not_a_file", "Not a regular file: [1].");
+    msg.AddInfo(path).AddInfo(KindOf(info.st_mode));
+    RefuseOpen(handler, openError, S_ISDIR(info.st_mode) ? EISDIR : EINVAL, msg);
+    return {};
+  }
+  // Reads wait for their bytes as file reads do: some file systems (network ones, mandatory
+  // locks) honour O_NONBLOCK on regular files too.
+  const int flags = ::fcntl(desc.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(desc.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    RefuseOpen(handler, openError, error, CannotOpenMsg(path, error));
+    return {};
+  }
+  return kvx_CUtilPtr<kvx_CUtilFileStream>(new kvx_CUtilFileStream(handler, path, std::move(desc)));
 }
 
 kvx_CUtilFileStream::kvx_CUtilFileStream(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& path,
-                                         int fd)
-    : handler(handler), path(path), fd(fd) {}
+                                         kvx_CUtilFileDesc&& desc)
+    : handler(handler), path(path), desc(std::move(desc)) {}
 
-kvx_CUtilFileStream::~kvx_CUtilFileStream() {
-  ::close(fd);
-}
+kvx_CUtilFileStream::~kvx_CUtilFileStream() = default;
 
 void kvx_CUtilFileStream::ReportFailure(const char* key, const char* text, int error) const {
   kvx_CUtilMsg msg(kvx_CUtilStr("util/stream/util_filestream.") + key, text);
@@ -66,7 +109,7 @@ void kvx_CUtilFileStream::ReportFailure(const char* key, const char* text, int e
 std::size_t kvx_CUtilFileStream::Read(void* dst, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t count = ::pread(fd, static_cast<char*>(dst) + done, size - done, pos);
+    const ssize_t count = ::pread(desc.Get(), static_cast<char*>(dst) + done, size - done, pos);
     if (count == 0) break;
     if (count < 0) {
       if (errno == EINTR) continue;
@@ -82,7 +125,8 @@ std::size_t kvx_CUtilFileStream::Read(void* dst, std::size_t size) {
 bool kvx_CUtilFileStream::Write(const void* src, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t count = ::pwrite(fd, static_cast<const char*>(src) + done, size - done, pos);
+    const ssize_t count =
+        ::pwrite(desc.Get(), static_cast<const char*>(src) + done, size - done, pos);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) {
       // A zero count makes no progress; it is as much a failure as an error.
@@ -104,7 +148,7 @@ void kvx_CUtilFileStream::SetPos(std::int64_t offset, int origin) {
 
 std::int64_t kvx_CUtilFileStream::GetSize() const {
   struct stat info;
-  if (::fstat(fd, &info) != 0) {
+  if (::fstat(desc.Get(), &info) != 0) {
     ReportFailure("stat_failed", "Cannot tell the size of the file: [1].", errno);
     return pos;
   }

@@ -5,6 +5,7 @@
 // file-size limit before any report can be made; tools that write files ignore that signal.)
 #include "util/base/util_api.h"
 #include "util/base/util_ptr.h"
+#include "util/file/util_filedesc.h"
 #include "util/msg/util_msghandler.h"
 #include "util/str/util_str.h"
 #include "util/stream/util_stream.h"
@@ -18,10 +19,21 @@ class KVX_UTIL_API kvx_CUtilFileStream : public kvx_CUtilStream {
 
   // Null when the file cannot be opened: reported under the report-or-throw rule, or, when
   // openError is given, told there as an errno value instead (for callers to whom a missing
-  // file is an ordinary answer). The handler is kept for the stream's later reports.
+  // file is an ordinary answer). The handler is kept for the stream's later reports. For
+  // reading, only a regular file is opened; anything else (a FIFO, a device, a folder) is
+  // refused at once as util/stream/util_filestream.not_a_file, told as EISDIR for a folder
+  // and EINVAL for the rest, so that no open waits for a writer and no read gives what is not
+  // a file's content.
   static kvx_CUtilPtr<kvx_CUtilFileStream> Open(kvx_CUtilMsgHandler* handler,
                                                 const kvx_CUtilStr& path, int mode,
                                                 int* openError = nullptr);
+  // A reading stream on a descriptor that the caller opened for reading (with O_NONBLOCK, so
+  // that the open itself could not wait), named path in GetPath and in reports. Refused as by
+  // Open, and the descriptor closed, unless it is a regular file.
+  static kvx_CUtilPtr<kvx_CUtilFileStream> AdoptRead(kvx_CUtilMsgHandler* handler,
+                                                     const kvx_CUtilStr& path,
+                                                     kvx_CUtilFileDesc desc,
+                                                     int* openError = nullptr);
   ~kvx_CUtilFileStream() override;
 
   std::size_t Read(void* dst, std::size_t size) override;
@@ -33,11 +45,12 @@ class KVX_UTIL_API kvx_CUtilFileStream : public kvx_CUtilStream {
   const kvx_CUtilStr& GetPath() const noexcept { return path; }
 
  private:
-  kvx_CUtilFileStream(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& path, int fd);
+  kvx_CUtilFileStream(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& path,
+                      kvx_CUtilFileDesc&& desc);
   void ReportFailure(const char* key, const char* what, int error) const;
 
   kvx_CUtilPtr<kvx_CUtilMsgHandler> handler;
   kvx_CUtilStr path;
-  int fd;
+  kvx_CUtilFileDesc desc;
   std::int64_t pos = 0;
 };
