@@ -5,42 +5,49 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "support/fuzz_check.h"
 #include "util/msg/util_msghandler.h"
 #include "util/ryx/util_ryxwork.h"
 #include "util/stream/util_textstreampos.h"
 
 namespace {
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "fuzz_ryxtext: %s\n", what);
-  std::abort();
-}
-
 kvx_CUtilPtr<kvx_CUtilRyxChunk> ReadClean(std::string_view text) {
   kvx_CUtilPtr<kvx_CUtilMsgHandler> handler(new kvx_CUtilMsgHandler);
   kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk =
       kvx_CUtilRyxWork::ReadText(handler.Get(), kvx_CUtilStr("w"), text);
-  Check(chunk && handler->GetRecords().empty(), "written text did not read back");
+  kvx_FuzzCheck(chunk && handler->GetRecords().empty(), "written text did not read back");
   return chunk;
 }
 
+// The most lines the text can have wherever lines end: every '\n', '\r', U+2028 and U+2029
+// counted as a line end of its own.
+long MostLines(std::string_view text) {
+  long ends = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool separator = text.compare(i, 2, "\xE2\x80") == 0 && i + 2 < text.size() &&
+                           (text[i + 2] == '\xA8' || text[i + 2] == '\xA9');
+    ends += text[i] == '\n' || text[i] == '\r' || separator;
+  }
+  return 1 + ends;
+}
+
 void CheckError(const kvx_CUtilMsgHandler& handler, std::string_view text) {
-  Check(handler.GetRecords().size() == 1, "not exactly one report for an error");
+  kvx_FuzzCheck(handler.GetRecords().size() == 1, "not exactly one report for an error");
   const kvx_CUtilMsgHandler::Record& record = handler.GetRecords()[0];
-  Check(record.severity == kvx_UtilSeverityError, "the report is no error");
-  Check(record.msg.GetCode().GetView().rfind("util/ryx/util_ryxwork.", 0) == 0, "foreign code");
+  kvx_FuzzCheck(record.severity == kvx_UtilSeverityError, "the report is no error");
+  kvx_FuzzCheck(record.msg.GetCode().GetView().rfind("util/ryx/util_ryxwork.", 0) == 0,
+                "foreign code");
   kvx_CUtilStrBuf place;
-  Check(kvx_CUtilMsg::GetInfoFrom(place, record.msg.GetInfo().GetChars(), 0), "no context item");
+  kvx_FuzzCheck(kvx_CUtilMsg::GetInfoFrom(place, record.msg.GetInfo().GetChars(), 0),
+                "no context item");
   kvx_CUtilTextStreamPos pos;
-  Check(kvx_CUtilTextStreamPos::ParseStd(pos, place.GetStr()), "the context names no place");
-  const auto lines = 1 + std::count(text.begin(), text.end(), '\n');
-  Check(pos.line <= lines && pos.col <= static_cast<long>(text.size()) + 1,
-        "the place lies outside the text");
+  kvx_FuzzCheck(kvx_CUtilTextStreamPos::ParseStd(pos, place.GetStr()),
+                "the context names no place");
+  kvx_FuzzCheck(pos.line <= MostLines(text) && pos.col <= static_cast<long>(text.size()) + 1,
+                "the place lies outside the text");
 }
 }  // namespace
 
@@ -53,28 +60,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckError(*handler, text);
     return 0;
   }
-  Check(handler->GetRecords().empty(), "a chunk came with a report");
+  kvx_FuzzCheck(handler->GetRecords().empty(), "a chunk came with a report");
 
   std::string canonical;
   kvx_CUtilRyxWork::WriteText(canonical, chunk.Get(), false);
   kvx_CUtilPtr<kvx_CUtilRyxChunk> again = ReadClean(canonical);
-  Check(again->IsEqual(*chunk), "the canonical text read back to another chunk");
+  kvx_FuzzCheck(again->IsEqual(*chunk), "the canonical text read back to another chunk");
   std::string rewritten;
   kvx_CUtilRyxWork::WriteText(rewritten, again.Get(), false);
-  Check(rewritten == canonical, "the canonical text did not write to itself");
+  kvx_FuzzCheck(rewritten == canonical, "the canonical text did not write to itself");
 
   std::string ascii;
   kvx_CUtilRyxWork::WriteText(ascii, chunk.Get(), true);
-  Check(std::all_of(ascii.begin(), ascii.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }),
-        "the ASCII text has a byte above 0x7F");
-  Check(ReadClean(ascii)->IsEqual(*chunk), "the ASCII text read back to another chunk");
+  kvx_FuzzCheck(std::all_of(ascii.begin(), ascii.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x80; }),
+                "the ASCII text has a byte above 0x7F");
+  kvx_FuzzCheck(ReadClean(ascii)->IsEqual(*chunk), "the ASCII text read back to another chunk");
 
   std::string binary;
   kvx_CUtilRyxWork::WriteBinary(binary, chunk.Get());
   kvx_CUtilPtr<kvx_CUtilRyxChunk> fromBinary =
       kvx_CUtilRyxWork::ReadBinary(handler.Get(), {}, binary);
-  Check(fromBinary && fromBinary->IsEqual(*chunk), "the binary form read back to another chunk");
-  Check(chunk->CalcCopy()->IsEqual(*chunk), "a copy differs");
+  kvx_FuzzCheck(fromBinary && fromBinary->IsEqual(*chunk),
+                "the binary form read back to another chunk");
+  kvx_FuzzCheck(chunk->CalcCopy()->IsEqual(*chunk), "a copy differs");
   return 0;
 }

@@ -4,20 +4,13 @@
 // survives its own round trip; ParseAt never reads past the end it is given.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "support/fuzz_check.h"
 #include "util/str/util_strlit.h"
 
 namespace {
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "fuzz_strlit: %s\n", what);
-  std::abort();
-}
-
 kvx_CUtilStr Str(std::string_view bytes) {
   return kvx_CUtilStr(bytes);
 }
@@ -26,13 +19,14 @@ void CheckRoundTrip(std::string_view value) {
   for (const int flags : {0, int(kvx_CUtilStrLit::FlagAsciiOnly)}) {
     const kvx_CUtilStr literal = kvx_CUtilStrLit::ExpandStr(Str(value), true, flags, 0);
     const std::string_view text = literal.GetView();
-    Check(text.size() >= 2 && text.front() == '"' && text.back() == '"', "literal not quoted");
+    kvx_FuzzCheck(text.size() >= 2 && text.front() == '"' && text.back() == '"',
+                  "literal not quoted");
     for (const char c : text) {
       const auto byte = static_cast<unsigned char>(c);
-      Check(byte >= 0x20 && byte != 0x7F, "control byte in a literal");
-      Check(!flags || byte < 0x80, "non-ASCII byte in an ASCII-only literal");
+      kvx_FuzzCheck(byte >= 0x20 && byte != 0x7F, "control byte in a literal");
+      kvx_FuzzCheck(!flags || byte < 0x80, "non-ASCII byte in an ASCII-only literal");
     }
-    Check(kvx_CUtilStrLit::Parse(literal).GetView() == value, "literal did not parse back");
+    kvx_FuzzCheck(kvx_CUtilStrLit::Parse(literal).GetView() == value, "literal did not parse back");
   }
 }
 }  // namespace
@@ -48,12 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string out;
     const kvx_CUtilStrLit::ParseResult result =
         kvx_CUtilStrLit::ParseAt(input.data(), input.data() + input.size(), out);
-    Check(result.stop > input.data() && result.stop <= input.data() + input.size(),
-          "ParseAt stopped outside its text");
+    kvx_FuzzCheck(result.stop > input.data() && result.stop <= input.data() + input.size(),
+                  "ParseAt stopped outside its text");
     if (result.status == kvx_CUtilStrLit::ParseStatus::Ok) {
       const std::size_t used = static_cast<std::size_t>(result.stop - input.data());
-      Check(kvx_CUtilStrLit::Parse(Str(input.substr(0, used))).GetView() == out,
-            "ParseAt and Parse disagree");
+      kvx_FuzzCheck(kvx_CUtilStrLit::Parse(Str(input.substr(0, used))).GetView() == out,
+                    "ParseAt and Parse disagree");
     }
   }
   return 0;

@@ -5,22 +5,15 @@
 // bytes; engine text comes back with U+FFFD for exactly its ill-formed bytes.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "support/fuzz_check.h"
 #include "util/str/util_utf8.h"
 #include "util/stream/util_memstream.h"
 #include "util/stream/util_unicodestream.h"
 
 namespace {
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "fuzz_utf16: %s\n", what);
-  std::abort();
-}
-
 // Each byte that starts no well-formed sequence replaced by U+FFFD: what UTF-16 can carry.
 std::string Sanitized(std::string_view text) {
   std::string out;
@@ -59,9 +52,9 @@ bool IsWellFormedUtf16(std::string_view units, bool bigEndian) {
 
 std::string Encoded(const std::string& text, int format) {
   kvx_CUtilPtr<kvx_CUtilMemStream> stream(new kvx_CUtilMemStream);
-  Check(kvx_CUtilUnicodeStream::WriteCompleteStr(stream.Get(), format,
-                                                 kvx_CUtilStr(std::string_view(text))),
-        "write failed");
+  kvx_FuzzCheck(kvx_CUtilUnicodeStream::WriteCompleteStr(stream.Get(), format,
+                                                         kvx_CUtilStr(std::string_view(text))),
+                "write failed");
   return stream->GetBytes();
 }
 
@@ -81,20 +74,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (body.substr(0, 2) == (bigEndian ? "\xFE\xFF" : "\xFF\xFE")) body.remove_prefix(2);
 
   const std::string text(kvx_CUtilUnicodeStream::DecodeTextAs(units, format).GetView());
-  Check(Sanitized(text) == text, "decoding gave ill-formed UTF-8");
+  kvx_FuzzCheck(Sanitized(text) == text, "decoding gave ill-formed UTF-8");
   for (const int order : {kvx_UtilFormatUtf16Be, kvx_UtilFormatUtf16Le}) {
     int found = 0;
-    Check(Decoded(Encoded(text, order), found) == text, "UTF-16 round trip changed the text");
-    Check(found == order, "byte order not detected");
+    kvx_FuzzCheck(Decoded(Encoded(text, order), found) == text,
+                  "UTF-16 round trip changed the text");
+    kvx_FuzzCheck(found == order, "byte order not detected");
   }
   if (IsWellFormedUtf16(body, bigEndian)) {
-    Check(Encoded(text, format).substr(2) == body, "well-formed UTF-16 did not encode back");
+    kvx_FuzzCheck(Encoded(text, format).substr(2) == body,
+                  "well-formed UTF-16 did not encode back");
   }
 
   const std::string raw(input);
   int found = 0;
-  Check(Decoded(Encoded(raw, format), found) == Sanitized(raw), "engine text not kept");
-  Check(Decoded(Encoded(raw, kvx_UtilFormatUtf8), found) == raw, "UTF-8 round trip not exact");
-  Check(found == kvx_UtilFormatUtf8, "UTF-8 not detected");
+  kvx_FuzzCheck(Decoded(Encoded(raw, format), found) == Sanitized(raw), "engine text not kept");
+  kvx_FuzzCheck(Decoded(Encoded(raw, kvx_UtilFormatUtf8), found) == raw,
+                "UTF-8 round trip not exact");
+  kvx_FuzzCheck(found == kvx_UtilFormatUtf8, "UTF-8 not detected");
   return 0;
 }
