@@ -8,9 +8,6 @@
 // stream and by the path; a name the model refuses gives false and no stream; no name reaches
 // the secret. Walks through many links or long names may meet the system's limits, so for
 // those a refusal is accepted too.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
