@@ -1,8 +1,11 @@
 // The folder resource manager: names resolve inside the root only, a refused name is a missing
-// resource, and a found one comes as a readable stream and the file's real path.
+// resource, and a found one comes as a readable stream and the file's real path. Every test of
+// the manager runs twice: resolved by the kernel (openat2) and by the manager's own walk.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +17,8 @@
 #include <vector>
 
 #include "comp/resmgr/comp_resmgrfolder.h"
+#include "gui/resmgr_withoutopenat2.h"
+#include "support/test_deadline.h"
 #include "util/image/util_tgawork.h"
 #include "util/stream/util_memstream.h"
 #include "util/stream/util_unicodestream.h"
@@ -48,6 +53,18 @@ class FolderResMgr : public testing::Test {
     Link("..", root + "/up");
     Link(base + "/x", root + "/a/sidelink");
     Link(root, base + "/rootlink");
+    Link("inlink", root + "/chain");  // a link to a link inside
+    Link("a", root + "/alink");       // a link to a folder inside
+    Link("../../top.txt", root + "/a/b/uplink");
+    Link(root + "/top.txt", root + "/absin");
+    Link("/top.txt", root + "/abstop");
+    WriteFile(base + "/top.txt", "outside");
+    Link("../top.txt", root + "/uptop");
+    Link("../root/top.txt", root + "/outandback");
+    Link("loop", root + "/loop");
+    ASSERT_EQ(mkfifo((root + "/fifo").c_str(), 0600), 0) << std::strerror(errno);
+    Link("../fifo", root + "/a/fifolink");
+    MakeSocket(root + "/sock");
   }
   void TearDown() override { std::system(("rm -rf '" + base + "'").c_str()); }
 
@@ -57,6 +74,17 @@ class FolderResMgr : public testing::Test {
   }
   static void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static void MakeSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path) << path;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    close(fd);
+    ASSERT_EQ(bound, 0) << path << ": " << std::strerror(errno);
   }
 
   struct Opened {
@@ -87,9 +115,10 @@ TEST_F(FolderResMgr, FindsFilesInsideTheRootAndGivesTheirRealPaths) {
     const char* content;
   };
   const std::vector<Case> cases = {
-      {"top.txt", "top.txt", "top"},
-      {"a/b/img.txt", "a/b/img.txt", "nested"},
+      {"top.txt", "top.txt", "top"},       {"a/b/img.txt", "a/b/img.txt", "nested"},
       {"inlink", "a/b/img.txt", "nested"},  // a link that stays inside is followed
+      {"chain", "a/b/img.txt", "nested"},  {"alink/b/img.txt", "a/b/img.txt", "nested"},
+      {"a/b/uplink", "top.txt", "top"},  // ".." in a link, not above the root
   };
   for (const std::string& rootPath : {root, base + "/rootlink"}) {
     kvx_CCompResMgrFolder mgr(kvx_CUtilStr(rootPath.c_str()));
@@ -122,10 +151,21 @@ TEST_F(FolderResMgr, RefusedNamesBehaveAsMissingResources) {
       "outlink",        // a link to a file outside
       "outdir/passwd",  // through a link to a folder outside
       "up/x",           // through a link to the root's parent
+      "uptop",
+      "outandback",  // ".." never goes above the root, even to come back
       "a/sidelink",
+      "absin",  // an absolute link leads out, whatever it names
+      "abstop",
+      "loop",
       "a",  // a folder is not a resource
+      "alink",
+      "fifo",  // nor is a FIFO (opening it must not wait for a writer), nor a socket
+      "a/fifolink",
+      "sock",
+      "top.txt/x",
       "missing.txt",
   };
+  const kvx_CTestDeadline deadline(20, "opening a FIFO as a resource");
   kvx_CCompResMgrFolder mgr(kvx_CUtilStr(root.c_str()));
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -171,5 +211,10 @@ TEST_F(FolderResMgr, AnImageResourceReadsThroughTheTgaReader) {
   ASSERT_EQ(read->GetWidth(), 3);
   ASSERT_EQ(read->GetHeight(), 2);
   EXPECT_TRUE(std::equal(read->GetPixels(), read->GetPixels() + 6, bitmap->GetPixels()));
+}
+
+TEST(FolderResMgrWithoutOpenat2, TheWalkPassesEveryTestOfTheManager) {
+  const kvx_CTestDeadline deadline(120, "the manager's tests without openat2");
+  for (const int error : {ENOSYS, EPERM}) kvx_TestRunWithoutOpenat2("FolderResMgr.*", error);
 }
 }  // namespace

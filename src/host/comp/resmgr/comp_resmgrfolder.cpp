@@ -1,14 +1,15 @@
 #include "comp/resmgr/comp_resmgrfolder.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
 
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "comp/resmgr/comp_resmgrbeneath.h"
+#include "util/file/util_filedesc.h"
 #include "util/stream/util_filestream.h"
 
 namespace {
@@ -42,18 +43,27 @@ kvx_CCompResMgrFolder::kvx_CCompResMgrFolder(const kvx_CUtilStr& root) : root(ro
 kvx_CCompResMgrFolder::~kvx_CCompResMgrFolder() = default;
 
 kvx_CUtilStr kvx_CCompResMgrFolder::Resolve(const kvx_CUtilStr& resName) const {
+  const kvx_CUtilPtr<kvx_CUtilFileStream> stream = OpenStream(resName);
+  return stream ? stream->GetPath() : kvx_CUtilStr();
+}
+
+kvx_CUtilPtr<kvx_CUtilFileStream> kvx_CCompResMgrFolder::OpenStream(
+    const kvx_CUtilStr& resName) const {
   if (!IsPlainRelative(resName.GetView()) || root.GetView().find('\0') != std::string_view::npos) {
     return {};
   }
-  // The root is resolved on every call: it may itself be a link that has moved since.
+  // The root is resolved on every call: it may itself be a link that has moved since. It is
+  // the caller's folder; what lies below it may be anybody's.
   const std::string realRoot = RealPath(root.GetChars());
   if (realRoot.empty()) return {};
-  const std::string real = RealPath(realRoot + "/" + std::string(resName.GetView()));
-  const std::string prefix = realRoot == "/" ? realRoot : realRoot + "/";
-  if (real.compare(0, prefix.size(), prefix) != 0 || real.size() == prefix.size()) return {};
-  struct stat info;
-  if (::stat(real.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-  return kvx_CUtilStr(real);
+  const kvx_CUtilFileDesc rootDesc(::open(realRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!rootDesc.IsOpen()) return {};
+  std::string path;
+  kvx_CUtilFileDesc file =
+      kvx_CCompResMgrBeneath::Open(rootDesc.Get(), realRoot, std::string(resName.GetView()), path);
+  if (!file.IsOpen()) return {};
+  int openError;
+  return kvx_CUtilFileStream::AdoptRead(nullptr, kvx_CUtilStr(path), std::move(file), &openError);
 }
 
 bool kvx_CCompResMgrFolder::OpenResource(const kvx_CUtilStr&, const kvx_CUtilStr& resName,
@@ -63,13 +73,9 @@ bool kvx_CCompResMgrFolder::OpenResource(const kvx_CUtilStr&, const kvx_CUtilStr
   outStream = nullptr;
   outIsCopy = false;
   if (variant != VariantBase || mode != ModeRead) return false;
-  const kvx_CUtilStr path = Resolve(resName);
-  if (path.IsEmpty()) return false;
-  int openError;
-  kvx_CUtilPtr<kvx_CUtilFileStream> stream =
-      kvx_CUtilFileStream::Open(nullptr, path, kvx_CUtilFileStream::ModeRead, &openError);
+  kvx_CUtilPtr<kvx_CUtilFileStream> stream = OpenStream(resName);
   if (!stream) return false;
-  if (needPath) outPath = path;
+  if (needPath) outPath = stream->GetPath();
   outStream = stream;
   return true;
 }
