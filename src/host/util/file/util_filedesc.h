@@ -6,7 +6,7 @@
 class kvx_CUtilFileDesc {
  public:
   kvx_CUtilFileDesc() noexcept = default;
-  explicit kvx_CUtilFileDesc(int fd) noexcept : fd(fd) {}
+  explicit kvx_CUtilFileDesc(int owned) noexcept : fd(owned) {}
   kvx_CUtilFileDesc(kvx_CUtilFileDesc&& other) noexcept : fd(other.Release()) {}
   kvx_CUtilFileDesc& operator=(kvx_CUtilFileDesc&& other) noexcept {
     const int taken = other.Release();  // first, so that moving onto itself keeps it open
