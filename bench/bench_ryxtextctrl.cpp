@@ -18,10 +18,8 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -35,6 +33,7 @@
 
 #include "gui/interf/gui_interf_envstd.h"
 #include "gui/util/gui_util_ryxtextctrl.h"
+#include "support/bench_interleave.h"
 #include "support/bench_report.h"
 #include "util/ryx/util_ryxwork.h"
 #include "util/stream/util_memstream.h"
@@ -54,12 +53,6 @@ void DrainToIdle() {
   while (iterate(nullptr, 0)) {
   }
   wxTheApp->ProcessPendingEvents();
-}
-
-double Seconds(const std::function<void()>& op) {
-  const auto start = std::chrono::steady_clock::now();
-  op();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Heap metering: the allocator is replaced by a thin layer over glibc's (at the end of this
@@ -209,43 +202,21 @@ void Counters(benchmark::State& state, const Sample& sample) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sample.text.size()));
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// The operation and its floors in turn, the order turning round from one iteration to the next
-// so that drift of the toolkit or the machine touches all alike. The iteration time is the
+// The operation and its floors in turn (kvx_CBenchInterleave). The iteration time is the
 // operation's. Counters: the medians of the times, and the medians of the ratios within one
 // iteration (robust against the odd slow run on a busy machine).
 void Time(benchmark::State& state, Measured (*of)(const Sample&)) {
   const Sample& sample = g_rig->SampleOf(state.range(0));
   const Measured measured = of(sample);
-  const std::size_t count = measured.floors.size() + 1;
-  std::vector<std::vector<double>> seconds(count);  // the floors', then the operation's
-  std::size_t turn = 0;
-  for (auto _ : state) {
-    for (std::size_t k = 0; k < count; ++k) {
-      const std::size_t which = (turn + k) % count;
-      const bool isOp = which == measured.floors.size();
-      seconds[which].push_back(Seconds(isOp ? measured.op : measured.floors[which].second));
-      if (isOp) state.SetIterationTime(seconds[which].back());
-    }
-    ++turn;
-  }
-  const auto ratios = [&](std::size_t which) {
-    std::vector<double> result;
-    for (std::size_t i = 0; i < seconds[0].size(); ++i) {
-      result.push_back(seconds[which][i] / seconds[0][i]);
-    }
-    return Median(result);
-  };
-  state.counters["op_ms"] = Median(seconds.back()) * 1e3;
-  state.counters["floor_ms"] = Median(seconds[0]) * 1e3;
-  state.counters["ratio"] = ratios(measured.floors.size());
-  for (std::size_t k = 1; k < measured.floors.size(); ++k) {
-    state.counters[measured.floors[k].first + "_ratio"] = ratios(k);
+  std::vector<kvx_CBenchInterleave::Op> ops{{"op", measured.op}};
+  for (const auto& [name, floor] : measured.floors) ops.emplace_back(name, floor);
+  kvx_CBenchInterleave timing(std::move(ops));
+  timing.Run(state, 0);
+  state.counters["op_ms"] = timing.MedianSeconds(0) * 1e3;
+  state.counters["floor_ms"] = timing.MedianSeconds(1) * 1e3;
+  state.counters["ratio"] = timing.MedianRatio(0, 1);
+  for (std::size_t k = 2; k < timing.GetCount(); ++k) {
+    state.counters[timing.GetName(k) + "_ratio"] = timing.MedianRatio(k, 1);
   }
   Counters(state, sample);
 }
@@ -257,7 +228,7 @@ void Peak(benchmark::State& state, Measured (*of)(const Sample&)) {
   const auto median = [](const Op& op) {
     std::vector<double> peaks;
     for (int run = 0; run < 3; ++run) peaks.push_back(PeakGrowthMiB(op));
-    return Median(peaks);
+    return kvx_CBenchInterleave::Median(peaks);
   };
   double opPeak = 0;
   double floorPeak = 0;
@@ -283,14 +254,15 @@ void PrintTargets(const kvx_CBenchReport& report) {
     const std::string store = NameOf("StoreCheck", size);
     const std::string label = std::to_string(size) + " bytes";
     const std::optional<double> loadRatio = report.Counter(load, "ratio");
-    if (size >= (1L << 20)) {
-      report.PrintRatio("Load / floor, " + label, loadRatio, kvx_CBenchReport::AtMost, 1.10);
+    const bool large = size >= (1L << 20);
+    if (large) {
+      report.PrintRatio("Load / floor, " + label, loadRatio, kvx_CBenchReport::AtMost, 1.05);
     } else {
       report.PrintRatio("Load / floor, " + label, loadRatio);
     }
     report.PrintRatio("frozen floor / floor, " + label, report.Counter(load, "frozen_ratio"));
     report.PrintRatio("StoreCheck / floor, " + label, report.Counter(store, "ratio"),
-                      kvx_CBenchReport::AtMost, 1.10);
+                      kvx_CBenchReport::AtMost, large ? 1.08 : 1.10);
     for (const char* operation : {"Load", "StoreCheck"}) {
       report.PrintRatio(
           std::string(operation) + " heap peak beyond the floor's in text sizes, " + label,
