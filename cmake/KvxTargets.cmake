@@ -18,6 +18,8 @@ function(kvx_add_library)
     SOVERSION ${PROJECT_VERSION_MAJOR}
     EXPORT_NAME ${arg_NAME})
   target_compile_definitions(${target} PRIVATE ${arg_BUILD_MACRO})
+  # Stated for tools too: the headers use C++17 (std::string_view and more).
+  target_compile_features(${target} PUBLIC cxx_std_17)
   # clang links its sanitizer runtimes into executables only, and the libraries take them
   # from there: their link would name those symbols undefined.
   if(NOT ((KVX_SANITIZE OR KVX_FUZZ) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
