@@ -56,6 +56,17 @@ inline bool kvx_TestFailOpenat2(int error) {
          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+// Whether this system lets a process put the filter in place (a sandbox may not), tried in a
+// child that makes system calls only.
+inline bool kvx_TestCanFailOpenat2() {
+  const pid_t child = fork();
+  if (child == 0) _exit(kvx_TestFailOpenat2(ENOSYS) && kvx_TestOpenat2Errno() == ENOSYS ? 0 : 1);
+  int status = 0;
+  while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 class kvx_CTestWithoutOpenat2Env : public testing::Environment {
  public:
   void SetUp() override {
@@ -81,7 +92,8 @@ inline bool kvx_TestIsRunWithoutOpenat2() {
 }
 
 // Runs the tests that filter names in a child of this program where openat2 fails with error,
-// and shows the child's output; every one of them must run and pass.
+// and shows the child's output; every one of them must run and pass. The caller skips first
+// where kvx_TestCanFailOpenat2 says no.
 inline void kvx_TestRunWithoutOpenat2(const std::string& filter, int error) {
   std::string self(PATH_MAX, '\0');
   const ssize_t selfSize = readlink("/proc/self/exe", self.data(), self.size());

@@ -214,6 +214,7 @@ TEST_F(FolderResMgr, AnImageResourceReadsThroughTheTgaReader) {
 }
 
 TEST(FolderResMgrWithoutOpenat2, TheWalkPassesEveryTestOfTheManager) {
+  if (!kvx_TestCanFailOpenat2()) GTEST_SKIP() << "no seccomp filter here: the walk is untested";
   const kvx_CTestDeadline deadline(120, "the manager's tests without openat2");
   for (const int error : {ENOSYS, EPERM}) kvx_TestRunWithoutOpenat2("FolderResMgr.*", error);
 }

@@ -186,6 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, FolderResMgrRace, testing::ValuesIn(kModes),
                          });
 
 TEST(FolderResMgrRaceWithoutOpenat2, TheWalkLeadsNowhereOutEither) {
+  if (!kvx_TestCanFailOpenat2()) GTEST_SKIP() << "no seccomp filter here: the walk is untested";
   const kvx_CTestDeadline deadline(static_cast<unsigned>(RaceSeconds() * 3) + 90,
                                    "the swap races without openat2");
   kvx_TestRunWithoutOpenat2("*FolderResMgrRace.*", ENOSYS);
