@@ -117,13 +117,11 @@ class ToolTextCtrl : public kvx_CGuiUtilRyxTextCtrl {
   wxDECLARE_EVENT_TABLE();
 };
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(ToolTextCtrl, kvx_CGuiUtilRyxTextCtrl)
   EVT_MENU(wxID_HIGHEST + 1, ToolTextCtrl::OnToolCommand)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    TEST(RyxTextCtrlDerived, ToolTableChainedToTheLibrarysStillReachesOnText) {
+TEST(RyxTextCtrlDerived, ToolTableChainedToTheLibrarysStillReachesOnText) {
   kvx_CTestEnv env;
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "derived");
   int notified = 0;

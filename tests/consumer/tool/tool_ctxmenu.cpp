@@ -66,9 +66,7 @@ TEST(ToolCtxMenu, EventOfAnotherTypePassesBothTables) {
 }
 
 // The tool's own binding, its table chained to the library's.
-// clang-format off
 wxBEGIN_EVENT_TABLE(ToolCtxMenu, kvx_CGuiUtilCtxMenu)
   EVT_MENU_HIGHLIGHT_ALL(ToolCtxMenu::OnHighlight)
 wxEND_EVENT_TABLE()
-// clang-format on
 }  // namespace

@@ -77,9 +77,7 @@ TEST_F(ToolHelpButtonTest, EventOfAnotherTypeReachesTheToolkitsWindow) {
 }
 
 // The tool's own binding, its table chained to the library's.
-// clang-format off
 wxBEGIN_EVENT_TABLE(ToolHelpButton, kvx_CGuiUtilHelpButton)
   EVT_MENU(wxID_ANY, ToolHelpButton::OnToolCommand)
 wxEND_EVENT_TABLE()
-// clang-format on
 }  // namespace

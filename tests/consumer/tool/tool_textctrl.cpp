@@ -87,9 +87,7 @@ TEST_F(ToolTextCtrlTest, EventOfAnotherTypeReachesTheToolkitsTextCtrl) {
 }
 
 // The tool's own binding, its table chained to the library's.
-// clang-format off
 wxBEGIN_EVENT_TABLE(ToolTextCtrl, kvx_CGuiUtilRyxTextCtrl)
   EVT_MENU(kToolCommand, ToolTextCtrl::OnToolCommand)
 wxEND_EVENT_TABLE()
-// clang-format on
 }  // namespace
