@@ -41,11 +41,37 @@ void ReportPath(kvx_CUtilMsgHandler* handler, const char* code, const char* stdT
   kvx_CUtilRyxMsg::Report(handler, kvx_UtilSeverityError, code, stdText, info,
                           {path, kvx_CUtilStr(name)});
 }
-}  // namespace
 
-kvx_CUtilPtr<kvx_CUtilRyxField> kvx_CUtilRyxAccessTree::AccessFieldVal(
-    kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info, kvx_CUtilRyxChunk* chunk,
-    const kvx_CUtilStr& path, bool reportMissing, bool create) {
+// Makes the missing end of a path, name and the names left, with value (if any) as the new
+// field's one string: detached first, then linked into holder by one insertion, so that a
+// failure on the way leaves holder as it was.
+kvx_CUtilPtr<kvx_CUtilRyxField> MakeTail(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
+                                         kvx_CUtilRyxChunk& holder, std::string_view name,
+                                         bool isLast, PathNames& names, const kvx_CUtilStr* value) {
+  kvx_CUtilPtr<kvx_CUtilRyxField> field(new kvx_CUtilRyxField);
+  if (value) field->SetSingleStr(value->GetView());
+  if (isLast) {
+    if (!holder.InsertField(handler, info, holder.GetCount(), kvx_CUtilStr(name), field.Get()))
+      return {};
+    return field;
+  }
+  const kvx_CUtilPtr<kvx_CUtilRyxChunk> head(new kvx_CUtilRyxChunk);
+  kvx_CUtilRyxChunk* at = head.Get();
+  kvx_CUtilStr next(names.Next(isLast));
+  for (; !isLast; next = kvx_CUtilStr(names.Next(isLast))) {
+    at = at->AddChunk(handler, info, next);
+    if (!at) return {};
+  }
+  if (!at->InsertField(handler, info, 0, next, field.Get()) ||
+      !holder.InsertChunk(handler, info, holder.GetCount(), kvx_CUtilStr(name), head.Get())) {
+    return {};
+  }
+  return field;
+}
+
+kvx_CUtilPtr<kvx_CUtilRyxField> Access(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
+                                       kvx_CUtilRyxChunk* chunk, const kvx_CUtilStr& path,
+                                       bool reportMissing, bool create, const kvx_CUtilStr* value) {
   PathNames names(path.GetView());
   if (!names.IsWellFormed()) {
     ReportPath(handler, "util/ryx/util_ryxaccess.bad_path",
@@ -69,10 +95,7 @@ kvx_CUtilPtr<kvx_CUtilRyxField> kvx_CUtilRyxAccessTree::AccessFieldVal(
                    "Making \"[1]\" would nest chunks too deep", info, path, name);
         return {};
       }
-      if (isLast) return at->AddField(handler, info, kvx_CUtilStr(name));
-      at = at->AddChunk(handler, info, kvx_CUtilStr(name));
-      if (!at) return {};
-      continue;
+      return MakeTail(handler, info, *at, name, isLast, names, value);
     }
     if (index < 0) {
       if (reportMissing) {
@@ -82,7 +105,11 @@ kvx_CUtilPtr<kvx_CUtilRyxField> kvx_CUtilRyxAccessTree::AccessFieldVal(
       return {};
     }
     if (isLast) {
-      if (kvx_CUtilRyxField* field = at->GetField(index)) return field;
+      if (kvx_CUtilRyxField* field = at->GetField(index)) {
+        // Strong by itself: the old string stays when the new one finds no room.
+        if (value) field->SetSingleStr(value->GetView());
+        return field;
+      }
       ReportPath(handler, "util/ryx/util_ryxaccess.wrong_kind",
                  "The path \"[1]\" ends at \"[2]\", a sub-chunk, not a field", info, path, name);
       return {};
@@ -96,6 +123,21 @@ kvx_CUtilPtr<kvx_CUtilRyxField> kvx_CUtilRyxAccessTree::AccessFieldVal(
     }
     at = sub;
   }
+}
+}  // namespace
+
+kvx_CUtilPtr<kvx_CUtilRyxField> kvx_CUtilRyxAccessTree::AccessFieldVal(
+    kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info, kvx_CUtilRyxChunk* chunk,
+    const kvx_CUtilStr& path, bool reportMissing, bool create) {
+  return Access(handler, info, chunk, path, reportMissing, create, nullptr);
+}
+
+kvx_CUtilPtr<kvx_CUtilRyxField> kvx_CUtilRyxAccessTree::SetFieldStr(kvx_CUtilMsgHandler* handler,
+                                                                    const kvx_CUtilStr& info,
+                                                                    kvx_CUtilRyxChunk* chunk,
+                                                                    const kvx_CUtilStr& path,
+                                                                    const kvx_CUtilStr& value) {
+  return Access(handler, info, chunk, path, false, true, &value);
 }
 
 bool kvx_CUtilRyxAccessTree::FindEntry(kvx_CUtilRyxChunk* chunk, std::string_view path,

@@ -18,12 +18,20 @@ class KVX_UTIL_API kvx_CUtilRyxAccessTree {
   // With create, missing sub-chunks on the way and an empty field at the end are made (then
   // nothing is missing, so nothing is reported as missing); a path that would nest chunks
   // deeper than kvx_CUtilRyxChunk::MaxDepth is refused (too_deep, severity 2) before anything
-  // is made.
+  // is made. A failure to allocate leaves the chunk as it was: the missing entries are made
+  // detached and linked in last.
   static kvx_CUtilPtr<kvx_CUtilRyxField> AccessFieldVal(kvx_CUtilMsgHandler* handler,
                                                         const kvx_CUtilStr& info,
                                                         kvx_CUtilRyxChunk* chunk,
                                                         const kvx_CUtilStr& path,
                                                         bool reportMissing, bool create);
+  // AccessFieldVal with create, then value as the field's one string, all or nothing: a field
+  // made here has its value before it is linked in, so that no failure leaves an empty one.
+  static kvx_CUtilPtr<kvx_CUtilRyxField> SetFieldStr(kvx_CUtilMsgHandler* handler,
+                                                     const kvx_CUtilStr& info,
+                                                     kvx_CUtilRyxChunk* chunk,
+                                                     const kvx_CUtilStr& path,
+                                                     const kvx_CUtilStr& value);
 
   // The entry at path, a field or a sub-chunk, found without reports or changes: its chunk and
   // index, or false (a malformed path, a null chunk, or nothing there).

@@ -165,38 +165,75 @@ bool kvx_CUtilRyxChunk::CheckNewChunk(kvx_CUtilMsgHandler* handler, const kvx_CU
   return false;
 }
 
-void kvx_CUtilRyxChunk::EnsureOwnBlock(int minCapacity) {
-  if (ownBlock && capacity >= minCapacity) return;
+namespace {
+// A block from the array hooks, freed unless taken.
+class ArrayBlock {
+ public:
+  explicit ArrayBlock(std::size_t bytes) : block(bytes ? kvx_SysAllocArray(bytes) : nullptr) {}
+  ArrayBlock(const ArrayBlock&) = delete;
+  ArrayBlock& operator=(const ArrayBlock&) = delete;
+  ~ArrayBlock() { kvx_SysFreeArray(block); }
+  void* Take() noexcept { return std::exchange(block, nullptr); }
+
+ private:
+  void* block;
+};
+}  // namespace
+
+bool kvx_CUtilRyxChunk::HasRoomFor(int minCapacity) const noexcept {
+  return ownBlock && capacity >= minCapacity;
+}
+
+int kvx_CUtilRyxChunk::CalcGrownCapacity(int minCapacity) const {
   const long long grown = std::max({2LL * capacity, static_cast<long long>(minCapacity), 4LL});
   if (grown > std::numeric_limits<int>::max()) throw std::bad_alloc();
-  const int newCapacity = static_cast<int>(grown);
-  auto* block = static_cast<Entry*>(kvx_SysAllocArray(sizeof(Entry) * newCapacity));
+  return static_cast<int>(grown);
+}
+
+void kvx_CUtilRyxChunk::MoveToBlock(void* block, int newCapacity) noexcept {
+  auto* moved = static_cast<Entry*>(block);
   // Entries move without throwing: they hold only counted pointers and numbers.
   for (int i = 0; i < count; ++i) {
-    new (block + i) Entry(std::move(entries[i]));
+    new (moved + i) Entry(std::move(entries[i]));
     entries[i].~Entry();
   }
   if (ownBlock) kvx_SysFreeArray(entries);
-  entries = block;
+  entries = moved;
   capacity = newCapacity;
   ownBlock = true;
 }
 
+void kvx_CUtilRyxChunk::EnsureOwnBlock(int minCapacity) {
+  if (HasRoomFor(minCapacity)) return;
+  const int newCapacity = CalcGrownCapacity(minCapacity);
+  ArrayBlock block(sizeof(Entry) * newCapacity);
+  MoveToBlock(block.Take(), newCapacity);
+}
+
 void kvx_CUtilRyxChunk::InsertEntry(int index, Entry&& entry) {
   if (count == std::numeric_limits<int>::max()) throw std::bad_alloc();
-  EnsureOwnBlock(count + 1);
+  // Whatever can fail comes before the first change: a larger block, held aside until then,
+  // and the name index's growth (an index that missed the new entry would hide it from every
+  // search).
+  const bool grow = !HasRoomFor(count + 1);
+  const int newCapacity = grow ? CalcGrownCapacity(count + 1) : capacity;
+  ArrayBlock block(grow ? sizeof(Entry) * newCapacity : 0);
+  if (index != count) {
+    nameIndex.reset();
+  } else if (nameIndex) {
+    nameIndex->Add(entry.name.GetView(), index);
+  }
+  if (grow) MoveToBlock(block.Take(), newCapacity);
   if (index == count) {
     new (entries + count) Entry(std::move(entry));
   } else {
     new (entries + count) Entry(std::move(entries[count - 1]));
     std::move_backward(entries + index, entries + count - 1, entries + count);
     entries[index] = std::move(entry);
-    nameIndex.reset();
   }
   ++count;
   if (entries[index].isChunk)
     static_cast<kvx_CUtilRyxChunk*>(entries[index].obj.Get())->parent = this;
-  if (nameIndex) nameIndex->Add(entries[index].name.GetView(), index);
 }
 
 namespace {

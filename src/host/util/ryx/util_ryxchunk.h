@@ -111,8 +111,13 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
                     const kvx_CUtilStr& name, int except) const;
   bool CheckNewChunk(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
                      const kvx_CUtilRyxChunk* chunk) const;
+  // Inserts entry, or fails with the chunk as it was.
   void InsertEntry(int index, Entry&& entry);
   static Entry CopyEntry(const Entry& from);
+  bool HasRoomFor(int minCapacity) const noexcept;
+  int CalcGrownCapacity(int minCapacity) const;
+  // Takes block, of newCapacity entries, for the entries.
+  void MoveToBlock(void* block, int newCapacity) noexcept;
   void EnsureOwnBlock(int minCapacity);
 
   // Entries come from one block: the reader's arena (ownBlock false) or a block of the chunk's
