@@ -20,7 +20,6 @@ kvx_CUtilStr kvx_CGuiUtilRyxData::GetStr(kvx_CUtilMsgHandler* msgHandler, const 
 void kvx_CGuiUtilRyxData::SetStr(kvx_CUtilMsgHandler* msgHandler, const kvx_CUtilStr& info,
                                  kvx_CUtilRyxChunk* chunk, const kvx_CUtilStr& path,
                                  const kvx_CUtilStr& value) {
-  const kvx_CUtilPtr<kvx_CUtilRyxField> field =
-      kvx_CUtilRyxAccessTree::AccessFieldVal(msgHandler, info, chunk, path, false, true);
-  kvx_CUtilRyxAccess::SetStr(field.Get(), value);
+  // One step, so that a value that finds no room leaves no empty field behind.
+  kvx_CUtilRyxAccessTree::SetFieldStr(msgHandler, info, chunk, path, value);
 }

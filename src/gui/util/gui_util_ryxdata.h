@@ -19,7 +19,7 @@ class KVX_GUI_UTIL_API kvx_CGuiUtilRyxData {
   static kvx_CUtilStr GetStr(kvx_CUtilMsgHandler* msgHandler, const kvx_CUtilStr& info,
                              kvx_CUtilRyxChunk* chunk, const kvx_CUtilStr& path);
   // Makes the field (and the sub-chunks on its path) where there is none, and gives it value as
-  // its one string.
+  // its one string; a failure (std::bad_alloc) leaves the chunk as it was.
   static void SetStr(kvx_CUtilMsgHandler* msgHandler, const kvx_CUtilStr& info,
                      kvx_CUtilRyxChunk* chunk, const kvx_CUtilStr& path, const kvx_CUtilStr& value);
 };
