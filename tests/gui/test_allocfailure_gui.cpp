@@ -237,6 +237,7 @@ TEST(AllocFailureGui, MenuGroupFailingKeepsOnlyTheItemsAppendedBeforeIt) {
             menu.Destroy(menu.GetMenuItems().GetLast()->GetData());
           }
         });
+    // One block for each item: its label's key; the toolkit's items take none.
     EXPECT_EQ(failures, static_cast<long>(groupIds.size()));
     EXPECT_EQ(hooks.GetMismatchCount(), 0);
     std::vector<int> expected = own;
