@@ -47,7 +47,9 @@ class KVX_UTIL_API kvx_CUtilTgaWork {
 
   // Writes the bitmap in the given form; false, with a report (severity 2) under the
   // report-or-throw rule, for a format it cannot write, a bitmap the format cannot hold (more
-  // than 65536 colours for a map, a size past 65535) or a failed write.
+  // than 65536 colours for a map, a size past 65535) or a null stream: codes
+  // "util/image/util_tgawork." + cannot_write_format, too_many_colours, cannot_write_size or
+  // no_stream. A failed write gives false too, reported by the stream by its own rules.
   static bool Write(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info, kvx_CUtilStream* stream,
                     const kvx_CUtilBitmap& bitmap, const WriteFormat& format);
 };

@@ -11,7 +11,7 @@
 // "util/ryx/util_ryxwork.<key>" with the keys
 //   syntax, duplicate_name, too_deep, int_out_of_range, real_out_of_range, bad_number,
 //   bad_escape, unterminated_string, string_too_long, binary_truncated, binary_corrupt,
-//   null_stream, unknown_format.
+//   null_stream, unknown_format, and for WriteStream also write_failed.
 #include <string>
 #include <string_view>
 
@@ -29,7 +29,8 @@ class KVX_UTIL_API kvx_CUtilRyxWork {
   // kvx_EUtilFormat: text in ASCII (non-ASCII bytes of strings escaped as \xHH, so nothing is
   // lost), UTF-8, UTF-16 BE or LE, or the binary form. A null chunk writes the empty text and
   // reports nothing. A null stream or an unknown format is reported (severity 2) and gives
-  // false; so does a failed write, which the stream reports by its own rules.
+  // false; so does a failed write (write_failed), which the stream may also report by its own
+  // rules.
   static bool WriteStream(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
                           kvx_CUtilStream* stream, bool fromStart, int format,
                           kvx_CUtilRyxChunk* chunk);
