@@ -65,7 +65,7 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
   void SetPlace(int index, const kvx_CUtilStr& context, int line, int col);
 
   // Building. Each returns null (or false) after reporting why, as described above; a new
-  // entry's info is empty.
+  // entry's info is empty. A failure to allocate (std::bad_alloc) leaves the chunk as it was.
   kvx_CUtilRyxField* AddField(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
                               const kvx_CUtilStr& name);
   kvx_CUtilRyxChunk* AddChunk(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
