@@ -297,11 +297,10 @@ TEST_F(ResUtilTest, ImagesKeepTheirContentWhenNothingIsSplit) {
   }
 }
 
-// The smallest bitmap whose RGB image passes the int byte counts of wxImage (65535 x 10923 x 3
-// bytes): the reader makes a 2.9 GB bitmap from an 11 MB run-length file (it reports whenever
-// it makes none, so no record means it made one), and the split refuses it before it
-// allocates anything.
-TEST_F(ResUtilTest, BitmapTooLargeForTheToolkitLeavesTheImages) {
+// An 11 MB run-length file that would make a 65535 x 10923 bitmap, too large for the int byte
+// counts of wxImage too: the reader refuses it before it allocates anything, and the images
+// stay as they were with the reader's report alone.
+TEST_F(ResUtilTest, ImageAboveTheReadersBoundLeavesTheImagesWithTheReadersReport) {
   const std::uint64_t pixels = 65535ull * 10923ull;
   std::string bytes = TgaHeader(11, 65535, 10923, 8, true);
   bytes.reserve(bytes.size() + (pixels / 128 + 1) * 2);
@@ -319,7 +318,8 @@ TEST_F(ResUtilTest, BitmapTooLargeForTheToolkitLeavesTheImages) {
   LoadTwo("huge.tga");
   ExpectUnchanged(colour, colourData, 11);
   ExpectUnchanged(alpha, alphaData, 22);
-  EXPECT_TRUE(handler->GetRecords().empty());
+  ASSERT_EQ(handler->GetRecords().size(), 1u);
+  EXPECT_EQ(handler->GetRecords()[0].msg.GetCode(), "util/image/util_tgawork.too_large");
 }
 
 TEST_F(ResUtilTest, OneImageFormKeepsTheImageUntilTheResourceIsFound) {
