@@ -1,15 +1,11 @@
 #include "chunkedit_doc.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "util/msg/util_msghandler.h"
 #include "util/ryx/util_ryxwork.h"
-#include "util/stream/util_filestream.h"
+#include "util/stream/util_memstream.h"
 #include "util/stream/util_unicodestream.h"
 
 namespace {
@@ -34,30 +30,33 @@ bool HasError(const kvx_CUtilMsgHandler& handler) {
   return false;
 }
 
-// Removes the temporary file unless the save went through.
-class TempFile {
+// The name as the system takes it: an engine string may hold a NUL byte, which would cut the
+// name short and name another file.
+bool FileNameOf(const kvx_CUtilStr& path, std::string& name, std::string& error) {
+  name = std::string(path.GetView());
+  if (name.find('\0') == std::string::npos) return true;
+  error = "The file name holds a NUL byte.";
+  return false;
+}
+
+// Takes entries inserted at index out again unless the insertion is kept: a paste is all of the
+// clipboard or nothing.
+class InsertUndo {
  public:
-  explicit TempFile(std::string path) : path(std::move(path)) {}
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  ~TempFile() {
-    if (!path.empty()) std::remove(path.c_str());
+  InsertUndo(kvx_CUtilRyxChunk& chunk, int index) : chunk(chunk), index(index) {}
+  InsertUndo(const InsertUndo&) = delete;
+  InsertUndo& operator=(const InsertUndo&) = delete;
+  ~InsertUndo() {
+    while (count > 0) chunk.Remove(index + --count);
   }
-  const std::string& GetPath() const noexcept { return path; }
-  void Keep() noexcept { path.clear(); }
+  void Inserted() noexcept { ++count; }
+  void Keep() noexcept { count = 0; }
 
  private:
-  std::string path;
+  kvx_CUtilRyxChunk& chunk;
+  int index;
+  int count = 0;
 };
-
-// Makes the written bytes durable before the rename makes them the file.
-bool SyncFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  return synced;
-}
 }  // namespace
 
 kvx_CChunkEditDoc::kvx_CChunkEditDoc()
@@ -66,54 +65,70 @@ kvx_CChunkEditDoc::kvx_CChunkEditDoc()
       format(kvx_UtilFormatUtf8) {}
 
 bool kvx_CChunkEditDoc::Open(const kvx_CUtilStr& newPath, std::string& error) {
-  kvx_CUtilPtr<kvx_CUtilMsgHandler> handler(new kvx_CUtilMsgHandler());
-  kvx_CUtilPtr<kvx_CUtilFileStream> stream =
-      kvx_CUtilFileStream::Open(handler.Get(), newPath, kvx_CUtilFileStream::ModeRead);
-  int foundFormat = kvx_UtilFormatUtf8;
-  kvx_CUtilPtr<kvx_CUtilRyxChunk> read;
-  if (stream) {
-    read = kvx_CUtilRyxWork::ReadStream(handler.Get(), newPath, stream.Get(), true, foundFormat);
+  std::string name;
+  std::string bytes;
+  kvx_CChunkEditFile::Stamp newStamp;
+  if (!FileNameOf(newPath, name, error) ||
+      !kvx_CChunkEditFile::Read(name, bytes, newStamp, error)) {
+    return false;
   }
+  kvx_CUtilPtr<kvx_CUtilMsgHandler> handler(new kvx_CUtilMsgHandler());
+  // A memory stream lends its bytes to the reader in one piece.
+  kvx_CUtilPtr<kvx_CUtilMemStream> stream(new kvx_CUtilMemStream(std::move(bytes)));
+  int foundFormat = kvx_UtilFormatUtf8;
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> read =
+      kvx_CUtilRyxWork::ReadStream(handler.Get(), newPath, stream.Get(), true, foundFormat);
   if (!read || HasError(*handler)) {
     error = ErrorText(*handler, "The file holds no chunk.");
     return false;
   }
   chunk = read;
   path = newPath;
+  stamp = reported = newStamp;
   format = foundFormat;
   dirty = false;
   return true;
 }
 
+kvx_CChunkEditDoc::SaveCheck kvx_CChunkEditDoc::CheckSave(const kvx_CUtilStr& newPath) {
+  std::string name;
+  std::string error;
+  if (!FileNameOf(newPath, name, error)) return SaveFree;  // SaveAs tells why
+  const kvx_CChunkEditFile::Stamp now = kvx_CChunkEditFile::StampOf(name);
+  if (!now.valid) return SaveFree;
+  if (!kvx_CChunkEditFile::IsWritable(name, now)) return SaveReadOnly;
+  if (newPath != path || !stamp.valid || now.IsSameFile(stamp)) return SaveFree;
+  reported = now;
+  return SaveChangedOnDisk;
+}
+
 bool kvx_CChunkEditDoc::SaveAs(const kvx_CUtilStr& newPath, std::string& error) {
-  std::string pattern = std::string(newPath.GetView()) + ".saving-XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) {
-    error = "Cannot create a file beside " + std::string(newPath.GetView()) + ".";
-    return false;
-  }
-  ::close(fd);
-  TempFile temp(pattern);
+  std::string name;
+  if (!FileNameOf(newPath, name, error)) return false;
   kvx_CUtilPtr<kvx_CUtilMsgHandler> handler(new kvx_CUtilMsgHandler());
-  {
-    kvx_CUtilPtr<kvx_CUtilFileStream> stream = kvx_CUtilFileStream::Open(
-        handler.Get(), kvx_CUtilStr(temp.GetPath()), kvx_CUtilFileStream::ModeWrite);
-    if (stream) {
-      kvx_CUtilRyxWork::WriteStream(handler.Get(), newPath, stream.Get(), true, format,
-                                    chunk.Get());
-    }
-  }
-  if (HasError(*handler) || !SyncFile(temp.GetPath())) {
-    error = ErrorText(*handler, "The file could not be written completely.");
+  kvx_CUtilPtr<kvx_CUtilMemStream> stream(new kvx_CUtilMemStream());
+  kvx_CUtilRyxWork::WriteStream(handler.Get(), newPath, stream.Get(), true, format, chunk.Get());
+  if (HasError(*handler)) {
+    error = ErrorText(*handler, "The chunk could not be written.");
     return false;
   }
-  if (std::rename(temp.GetPath().c_str(), newPath.GetChars()) != 0) {
-    error = "Cannot replace " + std::string(newPath.GetView()) + ".";
-    return false;
+  // The document's own file, gone since, comes back as it was.
+  const kvx_CChunkEditFile::Stamp like = newPath == path ? stamp : kvx_CChunkEditFile::Stamp();
+  kvx_CChunkEditFile::Stamp written;
+  const bool saved = kvx_CChunkEditFile::Write(name, stream->GetBytes(), like, written, error);
+  if (written.valid) {
+    path = newPath;
+    stamp = reported = written;
   }
-  temp.Keep();
-  path = newPath;
-  dirty = false;
+  if (saved) dirty = false;
+  return saved;
+}
+
+bool kvx_CChunkEditDoc::TakeDiskChange() {
+  if (!stamp.valid) return false;
+  const kvx_CChunkEditFile::Stamp now = kvx_CChunkEditFile::StampOf(std::string(path.GetView()));
+  if (!now.valid || now.IsSameFile(stamp) || now.IsSameFile(reported)) return false;
+  reported = now;
   return true;
 }
 
@@ -143,9 +158,12 @@ int kvx_CChunkEditDoc::Cut(int index, bool add) {
 
 int kvx_CChunkEditDoc::Paste(int index) {
   if (index < 0 || index > chunk->GetCount() || clipboard->GetCount() == 0) return -1;
+  InsertUndo undo(*chunk, index);
   for (int i = 0; i < clipboard->GetCount(); ++i) {
     chunk->InsertCopy(nullptr, {}, index + i, UniqueName(clipboard->GetName(i)), *clipboard, i);
+    undo.Inserted();
   }
+  undo.Keep();
   dirty = true;
   return index;
 }

@@ -2,6 +2,7 @@
 
 #include <wx/accel.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -67,6 +68,47 @@ bool HasStrAt(kvx_CUtilRyxChunk* chunk, int index) {
   return kvx_CGuiUtilRyxData::HasStr(nullptr, {}, chunk, chunk->GetName(index));
 }
 
+// Gives a variable a value for a scope, and its old value back on every way out.
+template <class T>
+class ScopedValue {
+ public:
+  ScopedValue(T& variable, T value) : variable(variable), old(variable) { variable = value; }
+  ScopedValue(const ScopedValue&) = delete;
+  ScopedValue& operator=(const ScopedValue&) = delete;
+  ~ScopedValue() { variable = old; }
+
+ private:
+  T& variable;
+  T old;
+};
+
+kvx_CUtilStr Quoted(const kvx_CUtilStr& path) {
+  return "\"" + path + "\"";
+}
+
+// The file a file dialog closed with. GTK's GetPath gives nothing unless the dialog was on
+// screen (a test answers it before it shows); folder and name are there either way.
+kvx_CUtilStr PathOf(const wxFileDialog& dialog) {
+  return EngOf(wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath());
+}
+
+// The commands of the entry list, as its context menu offers them.
+void AppendListCommands(kvx_CGuiInterfEnv* env, kvx_CGuiUtilCtxMenu& menu) {
+  kvx_CGuiUtilCtxMenu::AppendEdit(env, &menu);
+  kvx_CGuiUtilCtxMenu::AppendRename(env, &menu);
+  kvx_CGuiUtilCtxMenu::CheckAppendSeparator(&menu);
+  kvx_CGuiUtilCtxMenu::AppendListBasicAdd(env, &menu);
+  kvx_CGuiUtilCtxMenu::CheckAppendSeparator(&menu);
+  kvx_CGuiUtilCtxMenu::AppendListNew(env, &menu);
+}
+
+// A menu item's label as a name in a sentence: no mnemonic, no "..." of a dialog to come.
+wxString NameOfItem(const wxMenuItem& item) {
+  wxString label = item.GetItemLabelText();
+  label.EndsWith("...", &label);
+  return "\"" + label + "\"";
+}
+
 wxString HelpText(std::string_view topic) {
   if (topic == "entries") {
     return "The list shows the chunk's top-level entries. Right-click for the commands, or use "
@@ -95,6 +137,7 @@ kvx_CChunkEditFrame::kvx_CChunkEditFrame(kvx_CGuiInterfEnvStd* env)
   env->SetHelpFunc([this](const kvx_CUtilStr&, const kvx_CUtilStr& topic) { ShowHelpText(topic); });
   Bind(wxEVT_MENU, &kvx_CChunkEditFrame::OnMenu, this);
   Bind(wxEVT_CLOSE_WINDOW, &kvx_CChunkEditFrame::OnClose, this);
+  Bind(wxEVT_ACTIVATE, &kvx_CChunkEditFrame::OnActivate, this);
   ShowChunk(-1);
 }
 
@@ -174,25 +217,95 @@ bool kvx_CChunkEditFrame::OpenFile(const kvx_CUtilStr& path) {
 }
 
 bool kvx_CChunkEditFrame::Save() {
-  if (doc.GetPath().IsEmpty()) {
-    wxFileDialog dialog(this, "Save chunk", "", "", kFileTypes, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    return dialog.ShowModal() == wxID_OK && SaveAs(EngOf(dialog.GetPath()));
-  }
-  return SaveAs(doc.GetPath());
+  if (doc.GetPath().IsEmpty()) return ChooseAndSave();
+  const kvx_CUtilStr path = doc.GetPath();
+  return SaveAs(path);
 }
 
 bool kvx_CChunkEditFrame::SaveAs(const kvx_CUtilStr& path) {
   if (!StoreText()) return false;
+  const kvx_CChunkEditDoc::SaveCheck check = doc.CheckSave(path);
+  if (check == kvx_CChunkEditDoc::SaveReadOnly) return OfferSaveAs(path);
+  if (check == kvx_CChunkEditDoc::SaveChangedOnDisk) {
+    const int answer = AskChangedOnDisk(path);
+    if (answer == wxID_NO) Reload();
+    if (answer != wxID_YES) return false;
+  }
   std::string error;
-  if (!doc.SaveAs(path, error)) {
+  const bool saved = doc.SaveAs(path, error);
+  preview->SetRoot(FolderOf(doc.GetPath()));
+  if (!saved) {
     ShowError(error);
     UpdateTitle();
     return false;
   }
-  preview->SetRoot(FolderOf(path));
   ShowChunk(list->GetSelection());
   SetStatusText("Saved " + WxOf(path));
   return true;
+}
+
+bool kvx_CChunkEditFrame::ChooseAndSave() {
+  wxFileDialog dialog(this, "Save chunk as", "", WxOf(kvx_CUtilFilesystem::GetName(doc.GetPath())),
+                      kFileTypes, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  return dialog.ShowModal() == wxID_OK && SaveAs(PathOf(dialog));
+}
+
+bool kvx_CChunkEditFrame::OfferSaveAs(const kvx_CUtilStr& path) {
+  const int answer =
+      kvx_CGuiUtilStdDlg::DoMsgDlg(this, "Chunk editor",
+                                   Quoted(path) +
+                                       " is read-only, so the editor does not replace it.\n\n"
+                                       "Save the chunk under another name?",
+                                   wxYES_NO | wxICON_WARNING);
+  return answer == wxID_YES && ChooseAndSave();
+}
+
+int kvx_CChunkEditFrame::AskChangedOnDisk(const kvx_CUtilStr& path) {
+  wxMessageDialog dialog(
+      this,
+      WxOf(Quoted(path) + " has changed on disk since it was opened or saved.\n\n"
+                          "Overwrite it with the chunk here, reload it (the unsaved changes "
+                          "here are lost), or cancel?"),
+      "Chunk editor", wxYES_NO | wxCANCEL | wxICON_WARNING);
+  dialog.SetYesNoCancelLabels("&Overwrite", "&Reload", "&Cancel");
+  return dialog.ShowModal();
+}
+
+void kvx_CChunkEditFrame::Reload() {
+  const kvx_CUtilStr path = doc.GetPath();
+  OpenFile(path);
+}
+
+bool kvx_CChunkEditFrame::ConfirmDiscard(const wxString& question) {
+  if (!doc.IsDirty()) return true;
+  const int answer =
+      kvx_CGuiUtilStdDlg::DoMsgDlg(this, "Chunk editor", EngOf(question), wxYES_NO | wxCANCEL);
+  return answer == wxID_NO || (answer == wxID_YES && Save());
+}
+
+void kvx_CChunkEditFrame::ShowFailure(const wxEvent* event, const wxString& reason) {
+  kvx_CGuiUtilStdDlg::DoMsgDlg(this, "Chunk editor",
+                               EngOf(CalcActionName(event) + " failed: " + reason +
+                                     ".\n\nThe document and its unsaved changes are kept."),
+                               wxOK | wxICON_ERROR);
+  UpdateTitle();
+}
+
+wxString kvx_CChunkEditFrame::CalcActionName(const wxEvent* event) const {
+  const wxEventType type = event ? event->GetEventType() : wxEVT_NULL;
+  if (type == wxEVT_MENU) {
+    if (const wxMenuItem* item = GetMenuBar()->FindItem(event->GetId())) return NameOfItem(*item);
+    kvx_CGuiUtilCtxMenu menu;
+    AppendListCommands(env, menu);
+    if (const wxMenuItem* item = menu.FindItem(event->GetId())) return NameOfItem(*item);
+    return "The command";
+  }
+  if (type == wxEVT_CONTEXT_MENU) return "The entry list's menu";
+  if (type == wxEVT_LISTBOX) return "Showing the entry";
+  if (type == wxEVT_ACTIVATE) return "Checking the file on disk";
+  if (type == wxEVT_CLOSE_WINDOW) return "Closing the window";
+  if (type == wxEVT_CHAR || type == wxEVT_KEY_DOWN || type == wxEVT_TEXT) return "Typing";
+  return "The last action";
 }
 
 bool kvx_CChunkEditFrame::StoreText() {
@@ -303,6 +416,15 @@ void kvx_CChunkEditFrame::RenameSelected() {
 }
 
 void kvx_CChunkEditFrame::ShowChunk(int select) {
+  // The text first. Should it fail to show the chunk, the list still shows what the text does,
+  // and the text counts as edited: the next store takes the chunk back to what both show.
+  try {
+    textView->Load(doc.GetChunk());
+  } catch (...) {
+    textView->MarkDirty();
+    doc.SetDirty();
+    throw;
+  }
   const kvx_CUtilRyxChunk* chunk = doc.GetChunk();
   wxArrayString names;
   for (int i = 0; i < chunk->GetCount(); ++i) {
@@ -310,7 +432,6 @@ void kvx_CChunkEditFrame::ShowChunk(int select) {
   }
   list->Set(names);
   if (select >= 0 && select < chunk->GetCount()) list->SetSelection(select);
-  textView->Load(doc.GetChunk());
   UpdateTitle();
   UpdatePreview();
 }
@@ -349,20 +470,17 @@ void kvx_CChunkEditFrame::OnMenu(wxCommandEvent& event) {
   }
   switch (id) {
     case wxID_OPEN: {
+      if (!ConfirmDiscard("Save the changes before opening another file?")) return;
       wxFileDialog dialog(this, "Open chunk", "", "", kFileTypes, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-      if (dialog.ShowModal() == wxID_OK) OpenFile(EngOf(dialog.GetPath()));
+      if (dialog.ShowModal() == wxID_OK) OpenFile(PathOf(dialog));
       return;
     }
     case wxID_SAVE:
       Save();
       return;
-    case wxID_SAVEAS: {
-      wxFileDialog dialog(this, "Save chunk as", "",
-                          WxOf(kvx_CUtilFilesystem::GetName(doc.GetPath())), kFileTypes,
-                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-      if (dialog.ShowModal() == wxID_OK) SaveAs(EngOf(dialog.GetPath()));
+    case wxID_SAVEAS:
+      ChooseAndSave();
       return;
-    }
     case wxID_EXIT:
       Close();
       return;
@@ -388,23 +506,13 @@ void kvx_CChunkEditFrame::OnListContextMenu(wxContextMenuEvent& event) {
     if (hit != wxNOT_FOUND) list->SetSelection(hit);
   }
   kvx_CGuiUtilCtxMenu menu;
-  kvx_CGuiUtilCtxMenu::CheckAppendSeparator(&menu);
-  kvx_CGuiUtilCtxMenu::AppendEdit(env, &menu);
-  kvx_CGuiUtilCtxMenu::AppendRename(env, &menu);
-  kvx_CGuiUtilCtxMenu::CheckAppendSeparator(&menu);
-  kvx_CGuiUtilCtxMenu::AppendListBasicAdd(env, &menu);
-  kvx_CGuiUtilCtxMenu::CheckAppendSeparator(&menu);
-  kvx_CGuiUtilCtxMenu::AppendListNew(env, &menu);
+  AppendListCommands(env, menu);
   const int chosen = PopupContextMenu(menu, pos);
   if (chosen >= 0) RunListCommand(chosen);
 }
 
 int kvx_CChunkEditFrame::PopupContextMenu(kvx_CGuiUtilCtxMenu& menu, const wxPoint& pos) {
-  openContextMenu = &menu;
-  struct ClearOnExit {
-    wxMenu*& open;
-    ~ClearOnExit() { open = nullptr; }
-  } clearOnExit{openContextMenu};
+  const ScopedValue<wxMenu*> open(openContextMenu, &menu);
   return menu.Popup(list, pos);
 }
 
@@ -413,13 +521,21 @@ void kvx_CChunkEditFrame::OnListSelect(wxCommandEvent&) {
 }
 
 void kvx_CChunkEditFrame::OnClose(wxCloseEvent& event) {
-  if (doc.IsDirty() && event.CanVeto()) {
-    const int answer = kvx_CGuiUtilStdDlg::DoMsgDlg(
-        this, "Chunk editor", "Save the changes before closing?", wxYES_NO | wxCANCEL);
-    if (answer == wxID_CANCEL || (answer == wxID_YES && !Save())) {
-      event.Veto();
-      return;
-    }
+  if (event.CanVeto() && !ConfirmDiscard("Save the changes before closing?")) {
+    event.Veto();
+    return;
   }
   Destroy();
+}
+
+void kvx_CChunkEditFrame::OnActivate(wxActivateEvent& event) {
+  event.Skip();
+  if (!event.GetActive() || askingAboutDisk || !doc.TakeDiskChange()) return;
+  const ScopedValue<bool> asking(askingAboutDisk, true);
+  const kvx_CUtilStr question =
+      Quoted(doc.GetPath()) + " has changed on disk. Reload it?" +
+      (doc.IsDirty() ? "\n\nThe unsaved changes here would be lost." : "");
+  const int answer =
+      kvx_CGuiUtilStdDlg::DoMsgDlg(this, "Chunk editor", question, wxYES_NO | wxICON_QUESTION);
+  if (answer == wxID_YES) Reload();
 }

@@ -24,9 +24,15 @@ class kvx_CChunkEditFrame : public wxFrame {
   // Each reports a failure in a message box.
   bool OpenFile(const kvx_CUtilStr& path);
   // Reads the text into the chunk first: a syntax error puts the caret on it and asks; with
-  // either answer nothing is written and the document stays unsaved.
+  // either answer nothing is written and the document stays unsaved. A file this process may
+  // not write is not replaced: the user is told so and offered Save As. The document's own
+  // file, changed on disk since it was read or saved, is overwritten only if the user says so
+  // (or reloaded, or left alone).
   bool Save();
   bool SaveAs(const kvx_CUtilStr& path);
+  // Tells the user that what event started failed, and why (the application's catch calls it
+  // for an exception that left a handler). The document and the unsaved text stay.
+  void ShowFailure(const wxEvent* event, const wxString& reason);
   // A list command (the standard command identifiers) on the selected entry.
   void RunListCommand(int cmdId);
 
@@ -52,6 +58,16 @@ class kvx_CChunkEditFrame : public wxFrame {
 
   void BuildMenus();
   void BuildLayout();
+  // The file dialog, then SaveAs; false when cancelled.
+  bool ChooseAndSave();
+  bool OfferSaveAs(const kvx_CUtilStr& path);
+  // wxID_YES overwrite, wxID_NO reload, anything else cancel.
+  int AskChangedOnDisk(const kvx_CUtilStr& path);
+  void Reload();
+  // Whether unsaved changes may go: saved, or let go by the user; false to stay.
+  bool ConfirmDiscard(const wxString& question);
+  // What the user did that started event, as the failure box names it.
+  wxString CalcActionName(const wxEvent* event) const;
   // The text's edits into the chunk; false when the text does not read (the user was asked).
   bool StoreText();
   // Shows the chunk again: list, text (caret kept), preview, title.
@@ -73,6 +89,7 @@ class kvx_CChunkEditFrame : public wxFrame {
   int PopupContextMenu(kvx_CGuiUtilCtxMenu& menu, const wxPoint& pos);
   void OnListSelect(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event);
+  void OnActivate(wxActivateEvent& event);
 
   kvx_CGuiInterfEnvStd* env;
   kvx_CChunkEditDoc doc;
@@ -82,4 +99,6 @@ class kvx_CChunkEditFrame : public wxFrame {
   kvx_CChunkEditPreview* preview = nullptr;
   wxTextCtrl* helpPane = nullptr;
   wxMenu* openContextMenu = nullptr;
+  // Set while the activation check asks: the box's closing activates the window again.
+  bool askingAboutDisk = false;
 };

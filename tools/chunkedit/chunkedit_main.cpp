@@ -8,8 +8,10 @@
 #include <wx/timer.h>
 
 #include <csignal>
+#include <exception>
 #include <memory>
 
+#include "chunkedit_app.h"
 #include "chunkedit_frame.h"
 #include "chunkedit_preview.h"
 #include "gui/interf/gui_interf_envstd.h"
@@ -19,10 +21,15 @@ namespace {
 // Writes a picture of the frame once it is on screen and has painted, then ends the program.
 class ScreenshotTimer : public wxTimer {
  public:
-  ScreenshotTimer(wxFrame* frame, wxString path) : frame(frame), path(std::move(path)) {}
+  // A handler of its own event rather than an override of Notify: so it runs under the
+  // application's catch too.
+  ScreenshotTimer(wxFrame* frame, wxString path) : frame(frame), path(std::move(path)) {
+    Bind(wxEVT_TIMER, &ScreenshotTimer::OnTimer, this);
+  }
   bool succeeded = false;
 
-  void Notify() override {
+ private:
+  void OnTimer(wxTimerEvent&) {
     if (!frame->IsShownOnScreen() || ++ticks < 5) return;
     Stop();
     const wxRect rect = frame->GetScreenRect();
@@ -36,7 +43,6 @@ class ScreenshotTimer : public wxTimer {
     wxTheApp->ExitMainLoop();
   }
 
- private:
   wxFrame* frame;
   wxString path;
   int ticks = 0;
@@ -45,7 +51,7 @@ class ScreenshotTimer : public wxTimer {
 }  // namespace
 
 // Outside the unnamed namespace: wxIMPLEMENT_APP defines wxGetApp() for it.
-class kvx_CChunkEditApp : public wxApp {
+class kvx_CChunkEditToolApp : public kvx_CChunkEditApp {
  public:
   bool OnInit() override {
     // A save past the file size limit must fail and be reported, not end the program.
@@ -54,7 +60,12 @@ class kvx_CChunkEditApp : public wxApp {
     if (!wxApp::OnInit()) return false;
     env = std::make_unique<kvx_CGuiInterfEnvStd>();
     auto* frame = new kvx_CChunkEditFrame(env.get());
-    if (!file.empty()) frame->OpenFile(kvx_GuiInterfEngStrOfWxStr(file));
+    // Not yet in the main loop, whose catch would tell the user.
+    try {
+      if (!file.empty()) frame->OpenFile(kvx_GuiInterfEngStrOfWxStr(file));
+    } catch (...) {
+      ReportFailure(nullptr, std::current_exception());
+    }
     if (!screenshot.empty()) SelectTexture(*frame);
     frame->Show();
     if (!screenshot.empty()) {
@@ -102,4 +113,4 @@ class kvx_CChunkEditApp : public wxApp {
   wxString screenshot;
 };
 
-wxIMPLEMENT_APP(kvx_CChunkEditApp);
+wxIMPLEMENT_APP(kvx_CChunkEditToolApp);

@@ -11,50 +11,22 @@
 #include <wx/listbox.h>
 #include <wx/uiaction.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "chunkedit_frame.h"
-#include "gui/interf/gui_interf_envstd.h"
 #include "gui/util/gui_util_cmdid.h"
 #include "gui/util/gui_util_helpbutton.h"
 #include "support/test_focus.h"
 #include "support/test_popup.h"
 #include "support/test_pump.h"
+#include "test_chunkedit_fixture.h"
 #include "util/ryx/util_ryxwork.h"
-#include "util/stream/util_filestream.h"
 
 namespace {
-const char kSampleText[] =
-    "title = \"Harbour\";\n"
-    "seed = 7;\n"
-    "fog = 0.25, 1e-3;\n"
-    "lights {\n"
-    "  sun = \"directional\";\n"
-    "}\n"
-    "note = \"caf\xC3\xA9\";\n";
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-kvx_CUtilPtr<kvx_CUtilRyxChunk> ReadChunkFile(const std::string& path, int& format) {
-  kvx_CUtilPtr<kvx_CUtilFileStream> stream =
-      kvx_CUtilFileStream::Open(nullptr, kvx_CUtilStr(path), kvx_CUtilFileStream::ModeRead);
-  return kvx_CUtilRyxWork::ReadStream(nullptr, {}, stream.Get(), true, format);
-}
-
-std::vector<std::string> NamesOf(const kvx_CUtilRyxChunk& chunk) {
-  std::vector<std::string> names;
-  for (int i = 0; i < chunk.GetCount(); ++i) names.emplace_back(chunk.GetName(i).GetView());
-  return names;
-}
-
 // Chooses an item of the frame's context menu once it is on screen, as a click does; closes it
 // after a bound so that a test fails instead of hanging.
 class ContextMenuChooser : public wxTimer {
@@ -78,49 +50,6 @@ class ContextMenuChooser : public wxTimer {
   int ticks = 0;
 };
 
-class ChunkEditTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/chunkedit-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder = pattern;
-    path = folder + "/level.ryx";
-    std::ofstream(path, std::ios::binary) << kSampleText;
-    frame = new kvx_CChunkEditFrame(&env);
-    frame->Show();
-    ASSERT_TRUE(frame->OpenFile(kvx_CUtilStr(path)));
-    ASSERT_TRUE(kvx_TestPumpUntil([&] { return frame->IsShownOnScreen(); }));
-  }
-  void TearDown() override {
-    // Destroy sends no close event, so nothing asks about unsaved changes.
-    frame->Destroy();
-    kvx_TestPumpPending();
-    std::system(("rm -rf '" + folder + "'").c_str());
-  }
-
-  std::vector<std::string> DocNames() const { return NamesOf(*frame->GetDoc().GetChunk()); }
-
-  // Focuses the list on entry index and types a key there.
-  void KeyOnList(int index, int key, int modifiers = wxMOD_NONE) {
-    frame->GetList()->SetSelection(index);
-    ASSERT_TRUE(kvx_TestFocus(frame->GetList()));
-    wxUIActionSimulator().Char(key, modifiers);
-  }
-
-  void BreakText() {
-    ASSERT_TRUE(kvx_TestFocus(frame->GetTextView()));
-    frame->GetTextView()->SetInsertionPointEnd();
-    wxUIActionSimulator().Text("oops {");
-    ASSERT_TRUE(kvx_TestPumpUntil([&] { return frame->GetTextView()->GetValue().EndsWith("{"); }));
-  }
-
-  bool TitleDirty() const { return frame->GetTitle().StartsWith("level.ryx*"); }
-
-  kvx_CGuiInterfEnvStd env;
-  std::string folder;
-  std::string path;
-  kvx_CChunkEditFrame* frame = nullptr;
-};
 }  // namespace
 
 TEST_F(ChunkEditTest, OpensTheFileIntoListTextAndTitle) {
@@ -255,10 +184,14 @@ TEST_F(ChunkEditTest, AFailedWriteKeepsTheOldFile) {
   small.rlim_cur = 16;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   bool saved = true;
-  wxTEST_DIALOG(saved = frame->Save(), wxExpectModal<wxMessageDialog>(wxID_OK));
+  wxString message;
+  wxTEST_DIALOG(saved = frame->Save(), AnswerBox(wxID_OK, message));
   ::setrlimit(RLIMIT_FSIZE, &previous);
   std::signal(SIGXFSZ, previousHandler);
   EXPECT_FALSE(saved);
+  // The user reads which step failed and why.
+  EXPECT_TRUE(message.Contains("writing the temporary file")) << message;
+  EXPECT_TRUE(message.Contains(std::strerror(EFBIG))) << message;
   EXPECT_EQ(ReadBytes(path), original);
   EXPECT_TRUE(TitleDirty());
   // No temporary file is left behind.

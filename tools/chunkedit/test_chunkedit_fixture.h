@@ -1,0 +1,46 @@
+#pragma once
+// The fixture of the chunk editor's end-to-end tests: a folder of its own holding level.ryx,
+// open in a shown editor window.
+#include "support/test_dialog.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "chunkedit_frame.h"
+#include "gui/interf/gui_interf_envstd.h"
+#include "util/base/util_ptr.h"
+#include "util/ryx/util_ryxchunk.h"
+
+class ChunkEditTest : public ::testing::Test {
+ protected:
+  static const char kSampleText[];
+
+  static std::string ReadBytes(const std::string& path);
+  static void WriteBytes(const std::string& path, const std::string& bytes);
+  static kvx_CUtilPtr<kvx_CUtilRyxChunk> ReadChunkFile(const std::string& path, int& format);
+  static std::vector<std::string> NamesOf(const kvx_CUtilRyxChunk& chunk);
+  // The names a folder holds, sorted.
+  static std::vector<std::string> EntriesOf(const std::string& folder);
+  static struct stat StatOf(const std::string& path);
+  // Expects the editor's message box, answers it with id and keeps its text in message.
+  static ExpectDialogTitled AnswerBox(int id, wxString& message);
+
+  void SetUp() override;
+  void TearDown() override;
+
+  std::vector<std::string> DocNames() const;
+  // Focuses the list on entry index and types a key there.
+  void KeyOnList(int index, int key, int modifiers = 0);
+  void BreakText();
+  bool TitleDirty() const;
+  // The command reaches the window as one from its menus or keys does.
+  void SendCommand(int id);
+
+  kvx_CGuiInterfEnvStd env;
+  std::string folder;
+  std::string path;
+  kvx_CChunkEditFrame* frame = nullptr;
+};
