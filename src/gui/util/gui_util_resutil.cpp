@@ -3,9 +3,6 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +13,7 @@
 #include "gui/interf/gui_interf_str.h"
 #include "util/image/util_tgawork.h"
 #include "util/msg/util_msghandler.h"
+#include "util/stream/util_rawblock.h"
 
 namespace {
 struct FreeBuffer {
@@ -53,25 +51,10 @@ wxImage ImageOnBuffer(int width, int height, ImageBuffer& buffer) {
   return image;
 }
 
-// A fresh buffer costs a page fault per page, more than the split itself: huge pages make that
-// a few faults. Only a hint; smaller buffers hold no huge page worth the system call.
-void AdviseHugePages(unsigned char* buffer, std::size_t bytes) {
-#ifdef MADV_HUGEPAGE
-  constexpr std::size_t kMinBytes = std::size_t(4) << 20;
-  if (bytes < kMinBytes) return;
-  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(buffer) + page - 1) / page * page;
-  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(buffer) + bytes) / page * page;
-  ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-#else
-  static_cast<void>(buffer);
-  static_cast<void>(bytes);
-#endif
-}
-
 ImageBuffer AllocBuffer(std::size_t bytes) {
   ImageBuffer buffer(static_cast<unsigned char*>(std::malloc(bytes)));
-  if (buffer) AdviseHugePages(buffer.get(), bytes);
+  // A fresh buffer costs a page fault per page, more than the split itself.
+  if (buffer) kvx_CUtilRawBlock::AdviseFullUse(buffer.get(), bytes);
   return buffer;
 }
 

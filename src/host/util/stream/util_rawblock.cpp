@@ -6,15 +6,19 @@
 #include <sys/mman.h>
 #endif
 
-void kvx_CUtilRawBlock::AdviseFullUse() const noexcept {
+void kvx_CUtilRawBlock::AdviseFullUse(void* data, std::size_t size) noexcept {
 #if defined(MADV_HUGEPAGE)
-  // Only the whole large pages inside the block: the advice must not reach memory around it.
+  // Only the whole large pages inside the block: the advice must not reach memory around it,
+  // and a block smaller than one large page gains nothing worth the system call.
   constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
-  const auto begin = reinterpret_cast<std::uintptr_t>(block);
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
   const std::uintptr_t last = (begin + size) & ~(kLargePage - 1);
-  if (block && last > first) {
+  if (data && last > first) {
     ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
   }
+#else
+  static_cast<void>(data);
+  static_cast<void>(size);
 #endif
 }

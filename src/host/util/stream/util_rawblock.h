@@ -35,7 +35,10 @@ class KVX_UTIL_API kvx_CUtilRawBlock {
   // For a large block about to be written from end to end: asks the system to back it with
   // large pages where it can, which makes the first touch of a fresh block several times
   // cheaper than page by page. Only a hint; the block stays as it is.
-  void AdviseFullUse() const noexcept;
+  void AdviseFullUse() const noexcept { AdviseFullUse(block, size); }
+  // The same for memory from elsewhere (a malloc'ed image buffer). Only the whole large pages
+  // inside [data, data + size) are advised, never memory around it.
+  static void AdviseFullUse(void* data, std::size_t size) noexcept;
 
  private:
   void* block = nullptr;
