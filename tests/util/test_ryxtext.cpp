@@ -6,9 +6,13 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "support/test_mixedbytes.h"
 #include "util/msg/util_msghandler.h"
 #include "util/ryx/util_ryxwork.h"
 #include "util/stream/util_textstreampos.h"
@@ -166,7 +170,16 @@ INSTANTIATE_TEST_SUITE_P(
         CanonCase{"x{y{z{}}}", "x {\n  y {\n    z {}\n  }\n}\n"},
         // Found by fuzzing: a field whose only string is empty holds no string bytes.
         CanonCase{"e=\"\";", "e = \"\";\n"},
-        CanonCase{"_a1 = 1; A_ = 2; a{ a = 3; }", "_a1 = 1;\nA_ = 2;\na {\n  a = 3;\n}\n"}));
+        CanonCase{"_a1 = 1; A_ = 2; a{ a = 3; }", "_a1 = 1;\nA_ = 2;\na {\n  a = 3;\n}\n"},
+        // Every line end of the text control separates entries, and a comment ends at each.
+        CanonCase{"a = 1;\rb = 2; // c\rd {\r}\r", "a = 1;\nb = 2;\nd {}\n"},
+        CanonCase{"a = 1;\xE2\x80\xA9// c\xE2\x80\xA9"
+                  "b = 2;",
+                  "a = 1;\nb = 2;\n"},
+        // Line and paragraph separators inside a string are escaped, so that the string stays
+        // on its line on screen; U+0085 ends no line there and stays readable.
+        CanonCase{"s = \"\xE2\x80\xA8\\xE2\\x80\\xA9\xC2\x85\";",
+                  "s = \"\\xE2\\x80\\xA8\\xE2\\x80\\xA9\xC2\x85\";\n"}));
 
 TEST(RyxText, EntriesKeepTheirPlacesAsNumbers) {
   // Columns count characters: the tab counts one, and so do the two- and four-byte sequences
@@ -187,6 +200,70 @@ TEST(RyxText, EntriesKeepTheirPlacesAsNumbers) {
   ASSERT_TRUE(noContext);
   EXPECT_EQ(noContext->CalcInfo(0), "2:3");
 }
+
+// The places of entries name the lines the text control shows. Its lines end at "\n", at
+// "\r\n" (one line end), at a lone "\r" and at U+2029; U+2028 and U+0085 are characters of
+// their line (measured with wxTextCtrl's PositionToXY on GTK 3).
+struct PlacesCase {
+  const char* name;
+  std::string text;
+  std::vector<std::pair<int, int>> places;  // line and column of every entry, depth first
+};
+
+void AppendPlaces(const kvx_CUtilRyxChunk& chunk, std::vector<std::pair<int, int>>& places) {
+  for (int i = 0; i < chunk.GetCount(); ++i) {
+    places.emplace_back(chunk.GetLine(i), chunk.GetCol(i));
+    if (const kvx_CUtilRyxChunk* sub = chunk.GetChunk(i)) AppendPlaces(*sub, places);
+  }
+}
+
+class RyxTextLineEnds : public testing::TestWithParam<PlacesCase> {};
+
+TEST_P(RyxTextLineEnds, EntriesKeepTheLinesAndColumnsOfTheTextControl) {
+  const PlacesCase& c = GetParam();
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = ReadOk(c.text);
+  ASSERT_TRUE(chunk);
+  std::vector<std::pair<int, int>> places;
+  AppendPlaces(*chunk, places);
+  EXPECT_EQ(places, c.places);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, RyxTextLineEnds,
+    testing::Values(
+        PlacesCase{"CrOnly", "a = 1;\rb = 2;\r\r  c = 3;", {{1, 1}, {2, 1}, {4, 3}}},
+        PlacesCase{"CrLf", "a = 1;\r\nb = 2;\r\n\r\n  c = 3;", {{1, 1}, {2, 1}, {4, 3}}},
+        PlacesCase{"LfThenCr", "a = 1;\n\rb = 2;", {{1, 1}, {3, 1}}},
+        PlacesCase{"CrThenParagraphSeparator",
+                   "a = 1;\r\xE2\x80\xA9"
+                   "b = 2;",
+                   {{1, 1}, {3, 1}}},
+        PlacesCase{"ParagraphSeparatorThenLf", "a = 1;\xE2\x80\xA9\nb = 2;", {{1, 1}, {3, 1}}},
+        PlacesCase{"ParagraphSeparatorsBetweenBlanks",
+                   "  a = 1;  \xE2\x80\xA9\t b = 2;\xE2\x80\xA9",
+                   {{1, 3}, {2, 3}}},
+        PlacesCase{"Mixed",
+                   "a = 1;\r\nb = 2;\rc = 3;\xE2\x80\xA9"
+                   "d = 4;\ne = 5;",
+                   {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}},
+        PlacesCase{"CommentsEndAtEveryLineEnd",
+                   "// x\ra = 1; // y\xE2\x80\xA9 b = 2; // z\r\nc = 3; // w",
+                   {{2, 1}, {3, 2}, {4, 1}}},
+        PlacesCase{"LongComments",
+                   "// a long comment, \xE2\x82\xAC and \xE2\x80\xA8 included, ends here:\ra = 1; "
+                   "// and this one at a paragraph separator \xE2\x80\xA9"
+                   "b = 2;",
+                   {{2, 1}, {3, 1}}},
+        PlacesCase{"CommentsHoldLineAndNextLineSeparators",
+                   "// \xE2\x80\xA8 \xC2\x85\na = 1; // \xE2\x80\xA8\xC2\x85 b = 2;\nc = 3;",
+                   {{2, 1}, {3, 1}}},
+        PlacesCase{"StringsHoldLineAndNextLineSeparators",
+                   "s = \"\xE2\x80\xA8\xC2\x85\"; t = 1;\ru = 2;",
+                   {{1, 1}, {1, 11}, {2, 1}}},
+        PlacesCase{"InsideChunks",
+                   "x {\r  y = 1;\r  z {\xE2\x80\xA9    w = 2;\r\n  }\r}\rv = 3;",
+                   {{1, 1}, {2, 3}, {3, 3}, {4, 5}, {7, 1}}}),
+    [](const testing::TestParamInfo<PlacesCase>& info) { return info.param.name; });
 
 struct ErrorCase {
   const char* name;
@@ -311,6 +388,41 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"EscapedQuoteAtEnd", "a = \"abc\\\";", "unterminated_string", 1, 5}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
+// Errors name the lines the text control shows, and a string ends on such a line.
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, RyxTextError,
+    testing::Values(
+        ErrorCase{"CrOnly", "a = 1;\rb = 2;\rc = @;", "syntax", 3, 5},
+        ErrorCase{"LfThenCr", "a = 1;\n\rb = @;", "syntax", 3, 5},
+        ErrorCase{"Mixed",
+                  "a = 1;\r\nb = 2;\rc = 3;\xE2\x80\xA9"
+                  "d = 4;\ne = @;",
+                  "syntax", 5, 5},
+        ErrorCase{"AfterParagraphSeparator", "a = 1;\xE2\x80\xA9  b = @;", "syntax", 2, 7},
+        ErrorCase{"LineSeparatorBetweenEntries", "a = 1;\xE2\x80\xA8\nb = 2;", "syntax", 1, 7},
+        ErrorCase{"NextLineBetweenEntries", "a = 1;\n  \xC2\x85 b = 2;", "syntax", 2, 3},
+        ErrorCase{"AfterCommentEndingAtCr", "// c\ra = @;", "syntax", 2, 5},
+        ErrorCase{"AfterCommentEndingAtParagraphSeparator",
+                  "a = 1; // c\xE2\x80\xA9"
+                  "b = @;",
+                  "syntax", 2, 5},
+        ErrorCase{"AfterCommentWithLineAndNextLineSeparators", "// \xE2\x80\xA8\xC2\x85\r\na = @;",
+                  "syntax", 2, 5},
+        ErrorCase{"AfterLineAndNextLineSeparatorsInAString",
+                  "a = 1;\rs = \"\xE2\x80\xA8\xC2\x85\", @;", "syntax", 2, 11},
+        ErrorCase{"UnclosedChunkAfterCr", "x {\r  a = 1;\r", "syntax", 3, 1},
+        ErrorCase{"CrInAString", "a = 1;\rb = \"x\ry\";", "unterminated_string", 2, 5},
+        ErrorCase{"CrLfInAString", "a = \"x\r\ny\";", "unterminated_string", 1, 5},
+        ErrorCase{"ParagraphSeparatorInAString", "a = 1;\nb = \"x\xE2\x80\xA9y\";",
+                  "unterminated_string", 2, 5},
+        ErrorCase{"UnclosedBeforeCr", "a = \"abc;\rb = \"x\";", "unterminated_string", 1, 5},
+        ErrorCase{"UnclosedBeforeParagraphSeparator",
+                  "a = 1;\rb = \"abc;\xE2\x80\xA9"
+                  "c = \"x\";",
+                  "unterminated_string", 2, 5},
+        ErrorCase{"BadEscapeAfterCrInAString", "a = \"x\r\\q\";", "unterminated_string", 1, 5}),
+    [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
 TEST(RyxText, NestingUpToTheLimitReads) {
   kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = ReadOk(Nested(kvx_CUtilRyxChunk::MaxDepth));
   ASSERT_TRUE(chunk);
@@ -372,6 +484,75 @@ TEST(RyxText, RealsReadAsTheStandardLibraryReadsThem) {
     std::from_chars(number.data(), number.data() + number.size(), expected);
     const double read = chunk->GetField(i)->GetReal(0);
     EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << number;
+  }
+}
+}  // namespace
+
+namespace {
+// The line ends of a text as the text control counts them.
+long ControlLineEnds(std::string_view text) {
+  long count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool crLf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+    if ((text[i] == '\r' && !crLf) || text[i] == '\n' || text.substr(i, 3) == "\xE2\x80\xA9")
+      ++count;
+  }
+  return count;
+}
+
+// Inside strings the writer escapes every character that breaks a line on screen (U+2028 breaks
+// the shown line though the control counts no line end there); U+0085 stays readable.
+TEST(RyxText, WrittenStringsBreakNoLineOnScreen) {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk(new kvx_CUtilRyxChunk);
+  chunk->AddField(nullptr, {}, kvx_CUtilStr("s"))
+      ->AppendStr(
+          "a\nb\rc\r\nd\xE2\x80\xA8\xE2\x80\xA9"
+          "e\xC2\x85"
+          "f");
+  chunk->AddField(nullptr, {}, kvx_CUtilStr("t"))->AppendInt(1);
+  EXPECT_EQ(TextOf(chunk.Get()),
+            "s = \"a\\nb\\rc\\r\\nd\\xE2\\x80\\xA8\\xE2\\x80\\xA9"
+            "e\xC2\x85"
+            "f\";\nt = 1;\n");
+  std::string ascii;
+  kvx_CUtilRyxWork::WriteText(ascii, chunk.Get(), true);
+  EXPECT_EQ(ascii,
+            "s = \"a\\nb\\rc\\r\\nd\\xE2\\x80\\xA8\\xE2\\x80\\xA9"
+            "e\\xC2\\x85"
+            "f\";\nt = 1;\n");
+}
+
+// Strings made of line ends, pieces of them and bytes: the text has one line an entry as the
+// control counts lines, every entry is read back on its line, and the round trips hold.
+TEST(RyxText, StringsOfLineEndsKeepOneEntryALineAndRoundTrip) {
+  std::mt19937 random(2029);
+  const std::vector<std::string> pieces = {"\n",           "\r",       "\r\n",     "\xE2\x80\xA8",
+                                           "\xE2\x80\xA9", "\xC2\x85", "\xE2\x80", "\xA9",
+                                           "\\",           "\"",       "//",       "\xC2"};
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk(new kvx_CUtilRyxChunk);
+    for (int i = 0; i < 4; ++i) {
+      kvx_CUtilRyxField* field =
+          chunk->AddField(nullptr, {}, kvx_CUtilStr("f" + std::to_string(i)));
+      field->AppendStr(kvx_TestMixedBytes(random, pieces, 12));
+      field->AppendStr(kvx_TestMixedBytes(random, pieces, 12));
+    }
+    for (const bool asciiOnly : {false, true}) {
+      std::string text;
+      kvx_CUtilRyxWork::WriteText(text, chunk.Get(), asciiOnly);
+      EXPECT_EQ(ControlLineEnds(text), chunk->GetCount()) << text;
+      kvx_CUtilPtr<kvx_CUtilRyxChunk> back = ReadOk(text);
+      ASSERT_TRUE(back);
+      EXPECT_TRUE(back->IsEqual(*chunk)) << text;
+      for (int i = 0; i < back->GetCount(); ++i) {
+        EXPECT_EQ(back->GetLine(i), i + 1);
+        EXPECT_EQ(back->GetCol(i), 1);
+      }
+      std::string again;
+      kvx_CUtilRyxWork::WriteText(again, back.Get(), asciiOnly);
+      EXPECT_EQ(again, text);
+    }
   }
 }
 }  // namespace

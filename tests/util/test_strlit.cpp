@@ -29,7 +29,8 @@ std::string Shown(const std::string& bytes) {
 }
 
 // The literal form keeps to one line and shows no control byte and no stray byte: everything
-// in it is printable ASCII or well-formed UTF-8.
+// in it is printable ASCII or well-formed UTF-8 other than the line and paragraph separators
+// (U+2028, U+2029), which break a line of the text control.
 void ExpectOneCleanLine(const std::string& literal) {
   ASSERT_GE(literal.size(), 2u);
   EXPECT_EQ(literal.front(), '"');
@@ -44,6 +45,8 @@ void ExpectOneCleanLine(const std::string& literal) {
     }
     const std::size_t len = kvx_CUtilUtf8::SeqLen(p, end);
     ASSERT_NE(len, 0u) << "byte " << int(*p) << " is not well-formed UTF-8 in " << literal;
+    const char32_t cp = kvx_CUtilUtf8::DecodeSeq(p, len);
+    EXPECT_TRUE(cp != 0x2028 && cp != 0x2029) << "raw separator in " << literal;
     p += len;
   }
 }
@@ -75,7 +78,11 @@ TEST(StrLit, RandomByteStringsRoundTrip) {
                                            "\\x41",
                                            "\"",
                                            "\\",
-                                           "\n\r\t"};
+                                           "\n\r\t",
+                                           "\xE2\x80\xA8",
+                                           "\xE2\x80\xA9",
+                                           "\xC2\x85",
+                                           "\xE2\x80"};
   for (int round = 0; round < 3000; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     ExpectRoundTrip(kvx_TestMixedBytes(random, pieces, 48));
@@ -96,10 +103,18 @@ TEST(StrLit, ExpandsToTheDocumentedForm) {
       {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
        "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
       {"\x80\xFF", "\"\\x80\\xFF\""},
-      {"\xE2\x82", "\"\\xE2\\x82\""},                   // cut sequence
-      {"\xC0\xAF", "\"\\xC0\\xAF\""},                   // overlong
-      {"\xED\xA0\x80", "\"\\xED\\xA0\\x80\""},          // surrogate
-      {"\xF4\x90\x80\x80", "\"\\xF4\\x90\\x80\\x80\""}  // past U+10FFFF
+      {"\xE2\x82", "\"\\xE2\\x82\""},                    // cut sequence
+      {"\xC0\xAF", "\"\\xC0\\xAF\""},                    // overlong
+      {"\xED\xA0\x80", "\"\\xED\\xA0\\x80\""},           // surrogate
+      {"\xF4\x90\x80\x80", "\"\\xF4\\x90\\x80\\x80\""},  // past U+10FFFF
+      // The separators that break a line of the text control; U+0085 breaks none.
+      {"a\xE2\x80\xA8"
+       "b\xE2\x80\xA9"
+       "c\xC2\x85",
+       "\"a\\xE2\\x80\\xA8"
+       "b\\xE2\\x80\\xA9"
+       "c\xC2\x85\""},
+      {"\xE2\x80\xA7\xE2\x80\xAA", "\"\xE2\x80\xA7\xE2\x80\xAA\""}  // their neighbours
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Expand(c.value), c.literal) << "value " << Shown(c.value);

@@ -10,6 +10,7 @@
 
 #include "util/msg/util_msg.h"
 #include "util/ryx/util_ryxmsg.h"
+#include "util/str/util_lineend.h"
 #include "util/str/util_strlit.h"
 #include "util/str/util_utf8.h"
 #include "util/stream/util_textstreampos.h"
@@ -119,15 +120,14 @@ void kvx_CUtilRyxTextReader::SkipBlanksAndComments() noexcept {
     const char c = *q;
     if (c == ' ') {
       q = SkipSpaces(q + 1, end);
-    } else if (c == '\t' || c == '\r') {
+    } else if (c == '\t') {
       ++q;
-    } else if (c == '\n') {
-      ++q;
+    } else if (const std::size_t lineEnd = kvx_CUtilLineEnd::LenAt(q, end)) {
+      q += lineEnd;
       if (line < INT_MAX) ++line;
       lineStart = q;
     } else if (c == '/' && end - q > 1 && q[1] == '/') {
-      const void* newline = std::memchr(q, '\n', end - q);
-      q = newline ? static_cast<const char*>(newline) : end;
+      q = kvx_CUtilLineEnd::Find(q + 2, end);
     } else {
       break;
     }
@@ -280,10 +280,9 @@ bool kvx_CUtilRyxTextReader::ReadString() {
   std::string& bytes = builder.StrBytes();
   const std::size_t start = bytes.size();
   const kvx_CUtilStrLit::ParseResult result = kvx_CUtilStrLit::ParseAt(p, end, bytes);
-  // A string ends on its line: a quote left open is found where it opens, not at the next
-  // quote many lines on.
-  if (result.status == kvx_CUtilStrLit::ParseStatus::Unterminated ||
-      std::memchr(quote, '\n', result.stop - quote)) {
+  // A string ends on its line, as the text control shows lines: a quote left open is found
+  // where it opens, not at the next quote many lines on.
+  if (result.status == kvx_CUtilStrLit::ParseStatus::Unterminated || result.lineEnd) {
     return Fail("util/ryx/util_ryxwork.unterminated_string",
                 "The string has no closing '\"' on its line", quote);
   }

@@ -27,9 +27,10 @@ class KVX_UTIL_API kvx_CUtilRyxTextReader {
   bool ReadString();
   bool ReadNumber();
   bool ReadWord();
-  // Blanks and comments; most calls find none, and those return at once.
+  // Blanks, line ends and comments; most calls find none, and those return at once. Of the
+  // bytes above 0x7F only 0xE2 may start one (U+2029).
   void SkipBlanks() noexcept {
-    if (p != end && static_cast<unsigned char>(*p) > ' ' && *p != '/') return;
+    if (p != end && static_cast<unsigned char>(*p) > ' ' && *p != '/' && *p != '\xE2') return;
     SkipBlanksAndComments();
   }
   void SkipBlanksAndComments() noexcept;
@@ -51,6 +52,7 @@ class KVX_UTIL_API kvx_CUtilRyxTextReader {
   const char* begin;
   const char* p;
   const char* end;
+  // Lines end where the text control ends them (kvx_CUtilLineEnd).
   int line = 1;
   const char* lineStart;
   // The last column computed on the current line, so that a long line is counted once.

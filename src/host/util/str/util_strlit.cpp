@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "util/str/util_lineend.h"
 #include "util/str/util_utf8.h"
 
 namespace {
@@ -48,8 +49,33 @@ int HexValue(char c) {
   return -1;
 }
 
+// The bytes that end a run of bytes standing for themselves in a literal: the quote, the
+// backslash, and the first bytes of the line ends, which ParseAt notes.
+struct RunStops {
+  bool of[256] = {};
+  constexpr RunStops() {
+    of[static_cast<unsigned char>('"')] = true;
+    of[static_cast<unsigned char>('\\')] = true;
+    of[static_cast<unsigned char>('\n')] = true;
+    of[static_cast<unsigned char>('\r')] = true;
+    of[0xE2] = true;
+  }
+};
+constexpr RunStops kRunStops;
+
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The length of the well-formed sequence at p that stands for itself in a literal; 0 when its
+// bytes are escaped: not UTF-8, or the line and paragraph separators, which would break the
+// literal's line on screen.
+std::size_t ReadableSeqLen(const unsigned char* p, const unsigned char* end) {
+  if (kvx_CUtilLineEnd::IsSeparatorAt(reinterpret_cast<const char*>(p),
+                                      reinterpret_cast<const char*>(end))) {
+    return 0;
+  }
+  return kvx_CUtilUtf8::SeqLen(p, end);
 }
 
 // Cuts value to at most maxLen bytes without splitting a well-formed sequence.
@@ -82,8 +108,7 @@ void kvx_CUtilStrLit::AppendExpanded(std::string& out, std::string_view value, i
       ++p;
       continue;
     }
-    const std::size_t seq =
-        byte >= 0x80 && !(flags & FlagAsciiOnly) ? kvx_CUtilUtf8::SeqLen(p, end) : 0;
+    const std::size_t seq = byte >= 0x80 && !(flags & FlagAsciiOnly) ? ReadableSeqLen(p, end) : 0;
     if (seq) {
       out.append(reinterpret_cast<const char*>(p), seq);
       p += seq;
@@ -111,23 +136,29 @@ kvx_CUtilStr kvx_CUtilStrLit::ExpandStr(const kvx_CUtilStr& value, bool quoted, 
 kvx_CUtilStrLit::ParseResult kvx_CUtilStrLit::ParseAt(const char* begin, const char* end,
                                                       std::string& out) {
   const char* p = begin + 1;
+  const char* lineEnd = nullptr;
   while (true) {
     const char* run = p;
-    while (p < end && *p != '"' && *p != '\\') ++p;
+    while (p < end && !kRunStops.of[static_cast<unsigned char>(*p)]) ++p;
     out.append(run, p - run);
-    if (p == end) return {ParseStatus::Unterminated, p};
-    if (*p == '"') return {ParseStatus::Ok, p + 1};
-    if (p + 1 == end) return {ParseStatus::Unterminated, end};
+    if (p == end) return {ParseStatus::Unterminated, p, lineEnd};
+    if (*p == '"') return {ParseStatus::Ok, p + 1, lineEnd};
+    if (*p != '\\') {
+      if (!lineEnd && kvx_CUtilLineEnd::LenAt(p, end)) lineEnd = p;
+      out.push_back(*p++);
+      continue;
+    }
+    if (p + 1 == end) return {ParseStatus::Unterminated, end, lineEnd};
     if (p[1] == 'x') {
       const int hi = end - p > 2 ? HexValue(p[2]) : -1;
       const int lo = end - p > 3 ? HexValue(p[3]) : -1;
-      if (hi < 0 || lo < 0) return {ParseStatus::BadEscape, p};
+      if (hi < 0 || lo < 0) return {ParseStatus::BadEscape, p, lineEnd};
       out.push_back(static_cast<char>(hi * 16 + lo));
       p += 4;
       continue;
     }
     const char byte = EscapedByteOf(p[1]);
-    if (!byte) return {ParseStatus::BadEscape, p};
+    if (!byte) return {ParseStatus::BadEscape, p, lineEnd};
     out.push_back(byte);
     p += 2;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The literal syntax of engine strings: a double-quoted text on one line with the escapes
 // \\ \" \n \r \t and \xHH (two hex digits). ExpandStr uses \xHH for the other control bytes, for
-// 0x7F and for bytes that are not well-formed UTF-8; well-formed UTF-8 stays readable.
+// 0x7F, for bytes that are not well-formed UTF-8 and for the bytes of U+2028 and U+2029 (which
+// break a line of the text control); other well-formed UTF-8 stays readable.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -29,8 +30,10 @@ class KVX_UTIL_API kvx_CUtilStrLit {
   enum class ParseStatus { Ok, Unterminated, BadEscape };
   struct ParseResult {
     ParseStatus status;
-    const char* stop;  // behind the closing quote; at the fault otherwise
+    const char* stop;     // behind the closing quote; at the fault otherwise
+    const char* lineEnd;  // the first raw line end before stop (kvx_CUtilLineEnd), or null
   };
   // Reads one literal whose opening quote is at begin (begin < end) and appends its value to out.
+  // A raw line end stands for itself; a reader of a text in lines refuses it by lineEnd.
   static ParseResult ParseAt(const char* begin, const char* end, std::string& out);
 };
