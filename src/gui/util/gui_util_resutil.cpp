@@ -133,7 +133,7 @@ void kvx_CGuiUtilResUtil::LoadWxImage(kvx_CUtilMsgHandler* msgHandler, const kvx
   }
   // A valid image has both sides of at least 1; a failed load leaves a null image.
   if (image.IsOk()) return;
-  kvx_CUtilMsg msg("gui/core/gui_core_res.cannot_load_image", "Cannot load image \"[1]\". ");
-  msg.AddInfo(info).AddInfo(resName);
-  kvx_CUtilMsgHandler::ReportOrThrow(msgHandler, kvx_UtilSeverityError, msg);
+  kvx_CUtilMsgHandler::ReportOrThrow(msgHandler, kvx_UtilSeverityError,
+                                     "gui/core/gui_core_res.cannot_load_image",
+                                     "Cannot load image \"[1]\". ", info, {resName});
 }

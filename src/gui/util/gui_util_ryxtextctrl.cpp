@@ -60,10 +60,9 @@ wxString TextOfChunk(kvx_CGuiInterfEnv& env, kvx_CUtilRyxChunk* chunk) {
 // the caller would take for the user's data. The empty context names no place, so the caret
 // stays where it is.
 void ReportWriteFailed(kvx_CUtilMsgHandler* msgHandler) {
-  kvx_CUtilMsg msg("gui/util/gui_util_ryxtextctrl.write_failed",
-                   "The text could not be written completely to the scratch stream");
-  msg.AddInfo(kvx_CUtilStr());
-  kvx_CUtilMsgHandler::ReportOrThrow(msgHandler, kvx_UtilSeverityError, msg);
+  kvx_CUtilMsgHandler::ReportOrThrow(
+      msgHandler, kvx_UtilSeverityError, "gui/util/gui_util_ryxtextctrl.write_failed",
+      "The text could not be written completely to the scratch stream", kvx_CUtilStr());
 }
 }  // namespace
 

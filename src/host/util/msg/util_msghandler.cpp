@@ -18,6 +18,16 @@ void kvx_CUtilMsgHandler::ReportOrThrow(kvx_CUtilMsgHandler* handler, int severi
   }
 }
 
+void kvx_CUtilMsgHandler::ReportOrThrow(kvx_CUtilMsgHandler* handler, int severity,
+                                        std::string_view code, std::string_view stdText,
+                                        const kvx_CUtilStr& context,
+                                        std::initializer_list<kvx_CUtilStr> items) {
+  kvx_CUtilMsg msg{kvx_CUtilStr(code), kvx_CUtilStr(stdText)};
+  msg.AddInfo(context);
+  for (const kvx_CUtilStr& item : items) msg.AddInfo(item);
+  ReportOrThrow(handler, severity, msg);
+}
+
 kvx_CUtilSilentMsgEval::kvx_CUtilSilentMsgEval(kvx_CUtilMsgHandler* handler) : handler(handler) {
   if (!handler) return;
   evalNext = handler->evalFirst;

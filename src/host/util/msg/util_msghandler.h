@@ -1,4 +1,6 @@
 #pragma once
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "util/base/util_api.h"
@@ -41,6 +43,11 @@ class KVX_UTIL_API kvx_CUtilMsgHandler : public kvx_CUtilPtrBase {
   /// The rule itself: Report to handler; without one, throw a copy of msg when severity is 2 or
   /// more, and drop it otherwise.
   static void ReportOrThrow(kvx_CUtilMsgHandler* handler, int severity, const kvx_CUtilMsg& msg);
+  /// The same for a message made of its parts: code, standard text, the context as its first
+  /// info item and the placeholders' items after it, in order.
+  static void ReportOrThrow(kvx_CUtilMsgHandler* handler, int severity, std::string_view code,
+                            std::string_view stdText, const kvx_CUtilStr& context,
+                            std::initializer_list<kvx_CUtilStr> items = {});
 
  private:
   friend class kvx_CUtilSilentMsgEval;

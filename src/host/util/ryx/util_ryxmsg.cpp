@@ -3,8 +3,5 @@
 void kvx_CUtilRyxMsg::Report(kvx_CUtilMsgHandler* handler, int severity, const char* code,
                              const char* stdText, const kvx_CUtilStr& context,
                              std::initializer_list<kvx_CUtilStr> items) {
-  kvx_CUtilMsg msg{kvx_CUtilStr(code), kvx_CUtilStr(stdText)};
-  msg.AddInfo(context);
-  for (const kvx_CUtilStr& item : items) msg.AddInfo(item);
-  kvx_CUtilMsgHandler::ReportOrThrow(handler, severity, msg);
+  kvx_CUtilMsgHandler::ReportOrThrow(handler, severity, code, stdText, context, items);
 }

@@ -101,9 +101,9 @@ kvx_CUtilFileStream::kvx_CUtilFileStream(kvx_CUtilMsgHandler* handler, const kvx
 kvx_CUtilFileStream::~kvx_CUtilFileStream() = default;
 
 void kvx_CUtilFileStream::ReportFailure(const char* key, const char* text, int error) const {
-  kvx_CUtilMsg msg(kvx_CUtilStr("util/stream/util_filestream.") + key, text);
-  msg.AddInfo(path).AddInfo(ReasonOf(error));
-  kvx_CUtilMsgHandler::ReportOrThrow(handler.Get(), kvx_UtilSeverityError, msg);
+  kvx_CUtilMsgHandler::ReportOrThrow(handler.Get(), kvx_UtilSeverityError,
+                                     (kvx_CUtilStr("util/stream/util_filestream.") + key).GetView(),
+                                     text, path, {ReasonOf(error)});
 }
 
 std::size_t kvx_CUtilFileStream::Read(void* dst, std::size_t size) {

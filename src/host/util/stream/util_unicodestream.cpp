@@ -20,17 +20,11 @@ bool IsKnownFormat(int format) {
          format == kvx_UtilFormatBinary;
 }
 
-void Report(kvx_CUtilMsgHandler* handler, int severity, const char* key, const char* text,
-            const kvx_CUtilStr& item) {
-  kvx_CUtilMsg msg(kvx_CUtilStr("util/stream/util_unicodestream.") + key, text);
-  msg.AddInfo(kvx_CUtilStr());
-  if (!item.IsEmpty()) msg.AddInfo(item);
-  kvx_CUtilMsgHandler::ReportOrThrow(handler, severity, msg);
-}
-
 void ReportUnknownFormat(kvx_CUtilMsgHandler* handler, int format) {
-  Report(handler, kvx_UtilSeverityError, "unknown_format", "The format code [1] is not known.",
-         kvx_CUtilStrUtil::StrOfIntps(format, 0, 0));
+  kvx_CUtilMsgHandler::ReportOrThrow(handler, kvx_UtilSeverityError,
+                                     "util/stream/util_unicodestream.unknown_format",
+                                     "The format code [1] is not known.", kvx_CUtilStr(),
+                                     {kvx_CUtilStrUtil::StrOfIntps(format, 0, 0)});
 }
 
 // Decoders run twice over their input: into a counter first and then into a string of exactly
@@ -184,9 +178,10 @@ bool WriteAscii(kvx_CUtilStream* stream, std::string_view text, kvx_CUtilMsgHand
   }
   const bool ok = out.Flush();
   if (replaced) {
-    Report(handler, kvx_UtilSeverityWarning, "not_ascii",
-           "[1] characters outside ASCII were written as \"?\".",
-           kvx_CUtilStrUtil::StrOfIntps(replaced, 0, 0));
+    kvx_CUtilMsgHandler::ReportOrThrow(
+        handler, kvx_UtilSeverityWarning, "util/stream/util_unicodestream.not_ascii",
+        "[1] characters outside ASCII were written as \"?\".", kvx_CUtilStr(),
+        {kvx_CUtilStrUtil::StrOfIntps(replaced, 0, 0)});
   }
   return ok;
 }
@@ -244,7 +239,9 @@ bool kvx_CUtilUnicodeStream::WriteCompleteStr(kvx_CUtilStream* stream, int forma
     return false;
   }
   if (!stream) {
-    Report(handler, kvx_UtilSeverityError, "no_stream", "There is no stream to write to.", {});
+    kvx_CUtilMsgHandler::ReportOrThrow(handler, kvx_UtilSeverityError,
+                                       "util/stream/util_unicodestream.no_stream",
+                                       "There is no stream to write to.", kvx_CUtilStr());
     return false;
   }
   const std::string_view text = str.GetView();
