@@ -7,16 +7,8 @@
 // wxString holds UTF-32 here: one wchar_t is one code point.
 static_assert(sizeof(wchar_t) == 4, "the bridge maps code points to wchar_t one to one");
 
-namespace {
-// A byte that is not part of well-formed UTF-8 (always 0x80 or above) travels as U+100000 +
-// byte. A well-formed character inside U+100080..U+1000FF is carried byte by byte the same way,
-// so that the way back is unambiguous; the rest of the private-use plane passes as itself.
-constexpr char32_t kByteCarrierBase = 0x100000;
-
-bool IsByteCarrier(char32_t cp) {
-  return cp >= kByteCarrierBase + 0x80 && cp <= kByteCarrierBase + 0xFF;
-}
-}  // namespace
+// Bytes that are not well-formed UTF-8 travel as kvx_CUtilUtf8's byte carriers; the rest of the
+// private-use plane passes as itself.
 
 wxString kvx_GuiInterfWxStrOfEngStr(const kvx_CUtilStr& str) {
   const auto* p = reinterpret_cast<const unsigned char*>(str.GetChars());
@@ -30,13 +22,13 @@ wxString kvx_GuiInterfWxStrOfEngStr(const kvx_CUtilStr& str) {
     }
     const std::size_t len = kvx_CUtilUtf8::SeqLen(p, end);
     const char32_t cp = len ? kvx_CUtilUtf8::DecodeSeq(p, len) : 0;
-    if (len && !IsByteCarrier(cp)) {
+    if (len && !kvx_CUtilUtf8::IsByteCarrier(cp)) {
       wide.push_back(static_cast<wchar_t>(cp));
       p += len;
       continue;
     }
     for (const auto* stop = p + (len ? len : 1); p < stop; ++p) {
-      wide.push_back(static_cast<wchar_t>(kByteCarrierBase + *p));
+      wide.push_back(static_cast<wchar_t>(kvx_CUtilUtf8::ByteCarrierBase + *p));
     }
   }
   return wxString(wide);
@@ -53,7 +45,8 @@ kvx_CUtilStr kvx_GuiInterfEngStrOfWxStr(const wxString& str) {
   std::size_t len = count;
   for (std::size_t i = 0; i < count; ++i) {
     const auto cp = static_cast<char32_t>(wide[i]);
-    len += (cp >= 0x80) + (cp >= 0x800) + (cp >= 0x10000) - (cp > 0x10FFFF) - 3 * IsByteCarrier(cp);
+    len += (cp >= 0x80) + (cp >= 0x800) + (cp >= 0x10000) - (cp > 0x10FFFF) -
+           3 * kvx_CUtilUtf8::IsByteCarrier(cp);
   }
   if (len == 0) return {};
   kvx_CUtilStrEntry* entry = kvx_CUtilStrEntry::Alloc(len);
@@ -64,8 +57,8 @@ kvx_CUtilStr kvx_GuiInterfEngStrOfWxStr(const wxString& str) {
     }
     if (i == count) break;
     const auto cp = static_cast<char32_t>(wide[i++]);
-    if (IsByteCarrier(cp))
-      *out++ = static_cast<char>(cp - kByteCarrierBase);
+    if (kvx_CUtilUtf8::IsByteCarrier(cp))
+      *out++ = static_cast<char>(cp - kvx_CUtilUtf8::ByteCarrierBase);
     else
       out = kvx_CUtilUtf8::Encode(out, cp);
   }

@@ -17,4 +17,12 @@ class KVX_UTIL_API kvx_CUtilUtf8 {
   static std::size_t EncodedLen(char32_t cp) noexcept;
   static char* Encode(char* out, char32_t cp) noexcept;
   static void Append(std::string& out, char32_t cp);
+
+  // A byte that is not part of well-formed UTF-8 (always 0x80 or above) travels through the
+  // toolkit's text as U+100000 + byte. A well-formed character inside U+100080..U+1000FF is
+  // carried byte by byte the same way, so that the way back is unambiguous.
+  static constexpr char32_t ByteCarrierBase = 0x100000;
+  static constexpr bool IsByteCarrier(char32_t cp) noexcept {
+    return cp >= ByteCarrierBase + 0x80 && cp <= ByteCarrierBase + 0xFF;
+  }
 };
