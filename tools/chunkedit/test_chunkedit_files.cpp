@@ -41,20 +41,28 @@ mode_t ModeOf(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-// Runs body in a child process, as kOtherUser when this process is root; the child's exit
-// status (body's result), or -1. The child runs no toolkit code: body uses a document alone.
+// Runs body in a child process, as kOtherUser when this process is root; body's result, or -1.
+// The child runs no toolkit code: body uses a document alone. The result comes through a pipe:
+// under a memory checker the child's exit status is the checker's.
 int RunInChild(const std::function<int()>& body) {
+  int channel[2];
+  if (::pipe(channel) != 0) return -1;
   const pid_t child = ::fork();
   if (child == 0) {
-    if (IsRoot() &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(kOtherGroup) != 0 || ::setuid(kOtherUser) != 0)) {
-      ::_exit(100);
+    ::close(channel[0]);
+    unsigned char result = 100;
+    if (!IsRoot() ||
+        (::setgroups(0, nullptr) == 0 && ::setgid(kOtherGroup) == 0 && ::setuid(kOtherUser) == 0)) {
+      result = static_cast<unsigned char>(body());
     }
-    ::_exit(body());
+    ::_exit(::write(channel[1], &result, 1) == 1 ? 0 : 1);
   }
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  ::close(channel[1]);
+  unsigned char result = 0;
+  const bool told = child > 0 && ::read(channel[0], &result, 1) == 1;
+  ::close(channel[0]);
+  if (child > 0) ::waitpid(child, nullptr, 0);
+  return told ? result : -1;
 }
 
 // Sets the process's umask for a scope.
