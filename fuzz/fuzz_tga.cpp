@@ -23,9 +23,8 @@ using Pixels = std::vector<std::uint32_t>;
 
 // -- The reference ----------------------------------------------------------------------------
 
-constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 28;
-static_assert(kvx_CUtilTgaWork::MaxPixels == kMaxPixels,
-              "the reader's bound is the documented one");
+constexpr unsigned kMaxSide = 16384;
+static_assert(kvx_CUtilTgaWork::MaxSide == kMaxSide, "the reader's bound is the documented one");
 
 struct Reference {
   std::string code;  // empty for a good file
@@ -85,7 +84,7 @@ class ReferenceDecoder {
     if (mapType > 1 || (mapped && (mapType != 1 || mapCount == 0))) return Fail("bad_map", false);
     if (mapped && !IsColourDepth(mapBits)) return Fail("bad_map_entry", false);
     if (width == 0 || height == 0) return Fail("empty", false);
-    if (std::uint64_t(width) * height > kMaxPixels) return Fail("too_large", false);
+    if (width > kMaxSide || height > kMaxSide) return Fail("too_large", false);
 
     const unsigned char* p = nullptr;
     if (!Take(idLen, p)) return Fail("truncated", true);

@@ -640,7 +640,7 @@ std::string GreyRunsFile(unsigned width, unsigned height) {
   return Header{11, 8, width, height, 0x20}.Bytes() + runs;
 }
 
-TEST(TgaBadFile, MoreThanMaxPixelsIsRefusedBeforeAnythingIsAllocated) {
+TEST(TgaBadFile, ASideLongerThanMaxSideIsRefusedBeforeAnythingIsAllocated) {
   struct Case {
     const char* name;
     unsigned width, height;
@@ -649,12 +649,15 @@ TEST(TgaBadFile, MoreThanMaxPixelsIsRefusedBeforeAnythingIsAllocated) {
   const std::vector<Case> cases = {
       {"one row past 16384 x 16384, grey runs of 4 MB, every packet there", 16384, 16385,
        GreyRunsFile(16384, 16385)},
+      {"65535 x 4096 grey runs of 4 MB, every packet there, 1 GB decoded", 0xFFFF, 4096,
+       GreyRunsFile(0xFFFF, 4096)},
+      {"16385 x 1, a side one past the bound", 16385, 1, GreyRunsFile(16385, 1)},
       {"65535 x 65535 true colour, the header alone", 0xFFFF, 0xFFFF,
        Header{2, 32, 0xFFFF, 0xFFFF}.Bytes()},
       {"65535 x 4097 colour-mapped with a whole map", 0xFFFF, 4097,
        Header{9, 16, 0xFFFF, 4097, 0, 1, 0, 0xFFFF, 32}.Bytes() + std::string(0xFFFF * 4, '\0')},
   };
-  ASSERT_EQ(kvx_CUtilTgaWork::MaxPixels, 16384u * 16384u);
+  ASSERT_EQ(kvx_CUtilTgaWork::MaxSide, 16384u);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kvx_CTestAllocHooks hooks;
@@ -664,9 +667,9 @@ TEST(TgaBadFile, MoreThanMaxPixelsIsRefusedBeforeAnythingIsAllocated) {
     if (result.records.empty()) continue;
     EXPECT_EQ(InfoItem(result.records[0].msg, 1), std::to_string(c.width));
     EXPECT_EQ(InfoItem(result.records[0].msg, 2), std::to_string(c.height));
-    EXPECT_EQ(InfoItem(result.records[0].msg, 3), std::to_string(kvx_CUtilTgaWork::MaxPixels));
+    EXPECT_EQ(InfoItem(result.records[0].msg, 3), std::to_string(kvx_CUtilTgaWork::MaxSide));
   }
-  kvx_CUtilPtr<kvx_CTestExactStream> stream(new kvx_CTestExactStream(cases[1].file, true));
+  kvx_CUtilPtr<kvx_CTestExactStream> stream(new kvx_CTestExactStream(cases[3].file, true));
   try {
     kvx_CUtilTgaWork::Read(nullptr, "", stream.Get(), false);
     ADD_FAILURE() << "no throw without a handler";

@@ -219,14 +219,13 @@ bool Reader::CheckHeader(const Header& header) {
     return Fail("empty", "The TGA image is [1] x [2] pixels; an image needs at least one.",
                 {header.width, header.height});
   }
+  if (header.width > kvx_CUtilTgaWork::MaxSide || header.height > kvx_CUtilTgaWork::MaxSide) {
+    return Fail("too_large",
+                "The TGA image is [1] x [2] pixels; a texture's side may have at most [3].",
+                {header.width, header.height, kvx_CUtilTgaWork::MaxSide});
+  }
   // Both sides are 16-bit: no product here can overflow.
   const std::uint64_t pixels = std::uint64_t(header.width) * header.height;
-  if (pixels > kvx_CUtilTgaWork::MaxPixels) {
-    return Fail(
-        "too_large",
-        "The TGA image is [1] x [2] pixels, more than the [3] pixels a texture may have.",
-        {header.width, header.height, static_cast<std::int64_t>(kvx_CUtilTgaWork::MaxPixels)});
-  }
   convert = kvx_CUtilTgaPixel::GetConvert(kind);
   bytes = kvx_CUtilTgaPixel::BytesOf(kind);
   // The least data the pixels can take is checked before the bitmap is allocated, so that a

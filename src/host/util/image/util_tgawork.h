@@ -16,11 +16,12 @@
 
 class KVX_UTIL_API kvx_CUtilTgaWork {
  public:
-  // The most pixels Read decodes: 16384 x 16384, the largest 2D texture of today's graphics
-  // APIs, a 1 GiB bitmap. The format allows 65535 x 65535 (17 GB), and run-length encoding lets
-  // a file of a few megabytes ask for that much; a larger image is refused before anything is
-  // allocated.
-  static constexpr std::uint64_t MaxPixels = std::uint64_t(1) << 28;
+  // The longest side Read decodes: 16384 pixels, the largest 2D texture side of today's
+  // graphics APIs, so at most 2^28 pixels, a 1 GiB bitmap. The format allows 65535 x 65535
+  // (17 GB), and run-length encoding lets a file of a few megabytes ask for 1 GB (65535 x 4096
+  // grey) or far more; an image with a longer side is refused before anything is allocated.
+  static constexpr unsigned MaxSide = 16384;
+  static constexpr std::uint64_t MaxPixels = std::uint64_t(MaxSide) * MaxSide;
 
   // What Write produces. Colour-mapped types take 8-bit indices for up to 256 colours and 16-bit
   // ones for more; grey types write the red channel (and alpha at 16 bits); 15 and 16 bits keep
@@ -40,8 +41,8 @@ class KVX_UTIL_API kvx_CUtilTgaWork {
   // report to handler under the report-or-throw rule and info as its context (first info
   // item), for a null stream or a bad, unsupported or truncated file; codes
   // "util/image/util_tgawork." + no_stream, truncated (item 2: the bytes there were), bad_type,
-  // bad_depth, bad_map, bad_map_entry, empty, too_large (more than MaxPixels; items 2 to 4:
-  // width, height and MaxPixels), bad_index or rle_overrun.
+  // bad_depth, bad_map, bad_map_entry, empty, too_large (a side longer than MaxSide; items 2
+  // to 4: width, height and MaxSide), bad_index or rle_overrun.
   static kvx_CUtilPtr<kvx_CUtilBitmap> Read(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
                                             kvx_CUtilStream* stream, bool bottomRowFirst);
 
