@@ -118,6 +118,64 @@ TEST(RyxText, RealsAreWrittenShortestAndAlwaysAsReals) {
   }
 }
 
+// The writer's own way for integers and short decimals gives what std::to_chars gives, and the
+// general way everything else: reals of every magnitude and digit count, and their edges.
+TEST(RyxText, RealsAreWrittenAsTheStandardLibraryWritesThem) {
+  std::uint64_t state = 987654321;
+  auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return state >> 11;
+  };
+  std::vector<double> values = {1e15,
+                                1e16,
+                                1e5,
+                                1e4,
+                                1e-3,
+                                1e-4,
+                                1e-5,
+                                0.5,
+                                123456789.0,
+                                9007199254740991.0,
+                                1125899906842623.0,
+                                1125899906842624.0,
+                                -4503599627370497.0,
+                                0.30000000000000004,
+                                2.5e-308};
+  for (int i = 0; i < 20000; ++i) {
+    const auto digits = static_cast<double>(next() % 100000000) - 50000000;
+    double value = 0;
+    switch (i % 4) {
+      case 0:  // a decimal of 0 to 15 fraction digits
+        value = digits / std::pow(10.0, static_cast<double>(next() % 16));
+        break;
+      case 1:  // an integer with trailing zeros
+        value = digits * std::pow(10.0, static_cast<double>(next() % 10));
+        break;
+      case 2: {  // any bits
+        const std::uint64_t bits = next() << 11 ^ next();
+        std::memcpy(&value, &bits, sizeof value);
+        break;
+      }
+      default:  // a binary fraction
+        value = std::ldexp(digits, -static_cast<int>(next() % 70));
+        break;
+    }
+    if (std::isfinite(value)) values.push_back(value);
+  }
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk(new kvx_CUtilRyxChunk);
+  kvx_CUtilRyxField* field = chunk->AddField(nullptr, {}, kvx_CUtilStr("r"));
+  std::string expected = "r = ";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    field->AppendReal(values[i]);
+    char shortest[32];
+    std::string written(shortest,
+                        std::to_chars(shortest, shortest + sizeof shortest, values[i]).ptr);
+    if (written.find_first_of(".e") == std::string::npos) written += ".0";
+    expected += (i ? ", " : "") + written;
+  }
+  EXPECT_EQ(TextOf(chunk.Get()), expected + ";\n");
+}
+
 TEST(RyxText, TheLongestRealsReadBack) {
   // Fixed forms as long as the scientific ones, which take ".0" besides, one after another.
   kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk(new kvx_CUtilRyxChunk);
@@ -273,6 +331,16 @@ struct ErrorCase {
   int col;
 };
 
+// count entries "e0 = 1;" to "e<count - 1> = 1;", one a line after indent, in order or the
+// other way round.
+std::string Listed(int count, bool inOrder, const std::string& indent = "") {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += indent + "e" + std::to_string(inOrder ? i : count - 1 - i) + " = 1;\n";
+  }
+  return text;
+}
+
 std::string Nested(int depth) {
   std::string text;
   for (int i = 0; i < depth; ++i) text += "c" + std::to_string(i) + " {\n";
@@ -356,6 +424,20 @@ INSTANTIATE_TEST_SUITE_P(
                     return text + "e42 = 2;";
                   }(),
                   "duplicate_name", 101, 1},
+        // Names in order (shorter first, then by bytes) rule duplicates out until one comes out
+        // of order; past 64 of them they are no longer shared.
+        ErrorCase{"DuplicateOfAnUnsharedName", Listed(100, true) + "e80 = 2;", "duplicate_name",
+                  101, 1},
+        ErrorCase{"DuplicateInLargeChunkOutOfOrder", Listed(100, false) + "e50 = 2;",
+                  "duplicate_name", 101, 1},
+        // A chunk named as its sibling, place by place, needs no search until it leaves that
+        // shape.
+        ErrorCase{"DuplicateAfterTheSiblingsNames",
+                  "a { x = 1; y = 2; }\nb { x = 1; y = 2; x = 3; }", "duplicate_name", 2, 19},
+        ErrorCase{"DuplicateOutOfTheSiblingsOrder",
+                  "a { x = 1; y = 2; }\nb { y = 1; x = 2; y = 3; }", "duplicate_name", 2, 19},
+        ErrorCase{"DuplicateAfterASubChunkUsedTheName", "a = 1;\nc { a = 2; }\na = 3;",
+                  "duplicate_name", 3, 1},
         ErrorCase{"TooDeep", Nested(kvx_CUtilRyxChunk::MaxDepth + 1), "too_deep", 65, 1},
         ErrorCase{"IntTooLarge", "a = 9223372036854775808;", "int_out_of_range", 1, 5},
         ErrorCase{"IntTooSmall", "a = -9223372036854775809;", "int_out_of_range", 1, 5},
@@ -422,6 +504,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "unterminated_string", 2, 5},
         ErrorCase{"BadEscapeAfterCrInAString", "a = \"x\r\\q\";", "unterminated_string", 1, 5}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+// Large chunks whose names leave an order, or never keep one, read whole.
+TEST(RyxText, LargeChunksInAnyOrderReadWhole) {
+  const std::string texts[] = {
+      Listed(100, true) + "d = 2;\n", Listed(100, false),
+      "x {\n" + Listed(100, true, "  ") + "}\ny {\n" + Listed(100, true, "  ") + "  a = 2;\n}\n"};
+  for (const std::string& text : texts) {
+    kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = ReadOk(text);
+    ASSERT_TRUE(chunk) << text;
+    EXPECT_EQ(TextOf(chunk.Get()), text);
+  }
+}
 
 TEST(RyxText, NestingUpToTheLimitReads) {
   kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = ReadOk(Nested(kvx_CUtilRyxChunk::MaxDepth));

@@ -1,33 +1,36 @@
 #include "util/ryx/util_ryxarena.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace {
-constexpr std::size_t kAlign = 8;
 constexpr std::size_t kMinBlock = 1024;
 constexpr std::size_t kMaxBlock = std::size_t(64) << 10;
+// A large tree takes larger blocks, up to about a sixteenth of it: fewer calls to the hooks.
+constexpr std::size_t kMaxLargeBlock = std::size_t(4) << 20;
 
 // In front of every object: the arena it lives in, or null for a block of its own. Eight bytes
 // keep the object aligned as the hooks align it.
 struct ObjHeader {
   kvx_CUtilRyxArena* arena;
 };
-static_assert(sizeof(ObjHeader) == kAlign, "the header keeps the object's alignment");
-
-std::size_t RoundUp(std::size_t size) {
-  if (size > ~std::size_t(0) - kAlign) throw std::bad_alloc();
-  return (size + kAlign - 1) & ~(kAlign - 1);
-}
+static_assert(sizeof(ObjHeader) == 8, "the header keeps the object's alignment");
 }  // namespace
 
 struct kvx_CUtilRyxArena::Block {
   Block* prev;
+  Block* after;
   std::size_t size;  // usable bytes behind the header
 };
 
 kvx_CUtilRyxArena::kvx_CUtilRyxArena(std::size_t sizeHint)
-    : nextBlockSize(std::clamp(sizeHint, kMinBlock, kMaxBlock)) {}
+    : nextBlockSize(std::clamp(sizeHint, kMinBlock, kMaxBlock)),
+      maxBlockSize(std::clamp(sizeHint / 16, kMaxBlock, kMaxLargeBlock)) {}
 
 kvx_CUtilRyxArena::~kvx_CUtilRyxArena() {
   while (blocks) {
@@ -37,31 +40,54 @@ kvx_CUtilRyxArena::~kvx_CUtilRyxArena() {
   }
 }
 
-void* kvx_CUtilRyxArena::Alloc(std::size_t size) {
-  size = RoundUp(size);
-  if (static_cast<std::size_t>(end - next) < size) {
-    // A large request gets a block of its own, keeping the current one for what follows.
-    const bool alone = size > nextBlockSize / 4;
-    const std::size_t usable = alone ? size : nextBlockSize;
-    if (usable > ~std::size_t(0) - sizeof(Block)) throw std::bad_alloc();
-    auto* block = static_cast<Block*>(kvx_SysAllocArray(sizeof(Block) + usable));
-    block->size = usable;
-    char* start = reinterpret_cast<char*>(block + 1);
-    if (alone && blocks) {
-      // Behind the current block in the chain, which stays open for small requests.
-      block->prev = blocks->prev;
-      blocks->prev = block;
-      return start;
-    }
-    block->prev = blocks;
-    blocks = block;
-    next = start;
-    end = start + usable;
-    if (!alone) nextBlockSize = std::min(nextBlockSize * 2, kMaxBlock);
+kvx_CUtilRyxArena::Block* kvx_CUtilRyxArena::NewBlock(std::size_t usable) {
+  if (usable > ~std::size_t(0) - sizeof(Block)) throw std::bad_alloc();
+  auto* block = static_cast<Block*>(kvx_SysAllocArray(sizeof(Block) + usable));
+#if defined(MADV_HUGEPAGE)
+  {
+    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t last = (begin + sizeof(Block) + usable) & ~(kLargePage - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
   }
+#endif
+  block->size = usable;
+  block->after = nullptr;
+  block->prev = blocks;
+  if (blocks) blocks->after = block;
+  blocks = block;
+  return block;
+}
+
+void* kvx_CUtilRyxArena::AllocSlow(std::size_t size) {
+  if (size > ~std::size_t(0) - kAlign) throw std::bad_alloc();
+  size = (size + kAlign - 1) & ~(kAlign - 1);
+  // A large request gets a block of its own, keeping the current one for what follows.
+  if (size > nextBlockSize / 4) return AllocBlock(size);
+  Block* block = NewBlock(nextBlockSize);
+  next = reinterpret_cast<char*>(block + 1);
+  end = next + block->size;
+  nextBlockSize = std::min(nextBlockSize * 2, maxBlockSize);
   void* result = next;
   next += size;
   return result;
+}
+
+void* kvx_CUtilRyxArena::AllocBlock(std::size_t size) {
+  return NewBlock(size) + 1;
+}
+
+void kvx_CUtilRyxArena::FreeBlock(void* start) noexcept {
+  if (!start) return;
+  Block* block = static_cast<Block*>(start) - 1;
+  if (block->after) {
+    block->after->prev = block->prev;
+  } else {
+    blocks = block->prev;
+  }
+  if (block->prev) block->prev->after = block->after;
+  kvx_SysFreeArray(block);
 }
 
 void* kvx_CUtilRyxArena::AllocObj(std::size_t size, kvx_CUtilRyxArena* arena) {

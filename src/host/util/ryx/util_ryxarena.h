@@ -17,12 +17,26 @@ class KVX_UTIL_API kvx_CUtilRyxArena : public kvx_CUtilPtrBase {
   kvx_CUtilRyxArena& operator=(const kvx_CUtilRyxArena&) = delete;
   ~kvx_CUtilRyxArena() override;
 
-  // size bytes aligned for any object of the engine (8 bytes); throws std::bad_alloc.
-  void* Alloc(std::size_t size);
+  // size bytes aligned for any object of the engine (8 bytes); throws std::bad_alloc. Inline:
+  // a reader calls it for every field.
+  void* Alloc(std::size_t size) {
+    const std::size_t rounded = (size + kAlign - 1) & ~(kAlign - 1);
+    if (rounded >= size && rounded <= static_cast<std::size_t>(end - next)) {
+      void* result = next;
+      next += rounded;
+      return result;
+    }
+    return AllocSlow(size);
+  }
   template <class T>
   T* AllocArray(std::size_t count) {
+    if (count > ~std::size_t(0) / sizeof(T)) return static_cast<T*>(AllocSlow(~std::size_t(0)));
     return static_cast<T*>(Alloc(sizeof(T) * count));
   }
+  // A block of its own, which FreeBlock may give back before the arena ends: for an array
+  // that grows while it is read and moves to a larger block each time.
+  void* AllocBlock(std::size_t size);
+  void FreeBlock(void* block) noexcept;
 
   // The operator new and delete behind KVX_UTIL_RYX_ARENA_ALLOC. Each object has a hidden
   // header naming its arena (null for a block of its own from the hooks), so that one delete
@@ -31,11 +45,16 @@ class KVX_UTIL_API kvx_CUtilRyxArena : public kvx_CUtilPtrBase {
   static void FreeObj(void* obj) noexcept;
 
  private:
+  static constexpr std::size_t kAlign = 8;
   struct Block;
-  Block* blocks = nullptr;
+  void* AllocSlow(std::size_t size);
+  Block* NewBlock(std::size_t usable);
+
+  Block* blocks = nullptr;  // every block, the newest first, linked both ways
   char* next = nullptr;
   char* end = nullptr;
   std::size_t nextBlockSize;
+  std::size_t maxBlockSize;
 };
 
 // Stated in the body of a class derived from kvx_CUtilPtrBase: `new T(...)` takes a block of its

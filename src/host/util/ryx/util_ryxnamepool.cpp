@@ -2,27 +2,54 @@
 
 #include <cstring>
 
-#include "util/ryx/util_ryxnameindex.h"
+namespace {
+// Short names compare faster in a loop than through a call.
+bool IsSame(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+}  // namespace
+
+std::uint32_t kvx_CUtilRyxNamePool::Hash(std::string_view name) noexcept {
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
+  std::uint64_t hash = name.size() * kMul;
+  const char* at = name.data();
+  std::size_t left = name.size();
+  for (; left >= 8; at += 8, left -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    hash = (hash ^ word) * kMul;
+    hash ^= hash >> 32;
+  }
+  std::uint64_t tail = 0;
+  for (std::size_t i = 0; i < left; ++i) {
+    tail |= std::uint64_t(static_cast<unsigned char>(at[i])) << (8 * i);
+  }
+  hash = (hash ^ tail) * kMul;
+  return static_cast<std::uint32_t>(hash >> 32);
+}
 
 const kvx_CUtilStr& kvx_CUtilRyxNamePool::Intern(std::string_view name) {
   if (2 * (names.size() + 1) > slots.size()) Grow();
-  const std::uint32_t hash = kvx_CUtilRyxNameIndex::Hash(name);
+  const std::uint32_t hash = Hash(name);
   const std::size_t mask = slots.size() - 1;
   std::size_t at = hash & mask;
   for (; slots[at].index; at = (at + 1) & mask) {
     const Slot& slot = slots[at];
-    if (slot.hash == hash && slot.entry->len == name.size() &&
-        std::memcmp(slot.entry->chars, name.data(), name.size()) == 0) {
+    if (slot.hash == hash && IsSame(names[slot.index - 1].GetView(), name)) {
       return names[slot.index - 1];
     }
   }
   names.emplace_back(name);
-  slots[at] = {hash, static_cast<std::uint32_t>(names.size()), names.back().GetEntry()};
+  slots[at] = {hash, static_cast<std::uint32_t>(names.size())};
   return names.back();
 }
 
 void kvx_CUtilRyxNamePool::Grow() {
-  std::vector<Slot> grown(slots.empty() ? 256 : 2 * slots.size(), Slot{0, 0, nullptr});
+  std::vector<Slot> grown(slots.empty() ? 256 : 2 * slots.size(), Slot{0, 0});
   const std::size_t mask = grown.size() - 1;
   for (const Slot& slot : slots) {
     if (!slot.index) continue;

@@ -5,19 +5,20 @@
 #include <string_view>
 #include <vector>
 
-#include "util/base/util_api.h"
 #include "util/str/util_str.h"
 
-class KVX_UTIL_API kvx_CUtilRyxNamePool {
+class kvx_CUtilRyxNamePool {
  public:
   // The shared string of name (not empty), valid until the next call.
   const kvx_CUtilStr& Intern(std::string_view name);
 
+  // Eight bytes a step: names are short, and most take one or two steps.
+  static std::uint32_t Hash(std::string_view name) noexcept;
+
  private:
   struct Slot {
     std::uint32_t hash;
-    std::uint32_t index;             // into names, plus one; 0 for a free slot
-    const kvx_CUtilStrEntry* entry;  // of names[index - 1], compared without a detour
+    std::uint32_t index;  // into names, plus one; 0 for a free slot
   };
   void Grow();
 

@@ -43,6 +43,16 @@ inline bool Is(const char* at, const char* end, unsigned char classes) noexcept 
   return at < end && (kClasses.of[static_cast<unsigned char>(*at)] & classes);
 }
 
+// The bytes that end a plain run of a literal: the quote, the backslash, and the first bytes of
+// the line ends and separators (kvx_CUtilLineEnd), which the literal syntax treats apart.
+struct PlainStops {
+  bool of[256] = {};
+  constexpr PlainStops() {
+    for (const unsigned char c : {'"', '\\', '\n', '\r', '\xE2'}) of[c] = true;
+  }
+};
+constexpr PlainStops kPlainStops;
+
 constexpr char32_t kByteCarrierFirst = 0x100080;
 constexpr char32_t kByteCarrierLast = 0x1000FF;
 
@@ -145,6 +155,12 @@ int kvx_CUtilRyxTextReader::ColOf(const char* at) noexcept {
   const auto* textEnd = reinterpret_cast<const unsigned char*>(end);
   long long counted = col;
   while (q < stop) {
+    // ASCII eight bytes at a time: indentation makes long runs of it.
+    if (stop - q >= 8 && !(Load8(reinterpret_cast<const char*>(q)) & 0x8080808080808080ULL)) {
+      q += 8;
+      counted += 8;
+      continue;
+    }
     if (*q < 0x80) {
       ++q;
       ++counted;
@@ -221,6 +237,7 @@ bool kvx_CUtilRyxTextReader::ReadEntry() {
   const bool isChunk = *p == '{';
   ++p;
   int first = 0;
+  builder.NoteRead(static_cast<std::size_t>(p - begin));
   const kvx_CUtilRyxTreeBuilder::Status status =
       isChunk ? builder.BeginChunk(name, nameLine, nameCol, first)
               : builder.BeginField(name, nameLine, nameCol, first);
@@ -277,6 +294,18 @@ bool kvx_CUtilRyxTextReader::ReadItems() {
 
 bool kvx_CUtilRyxTextReader::ReadString() {
   const char* quote = p;
+  // Most strings hold no escape and no line end: their bytes go to the tree straight from the
+  // text. Any other stop of the literal syntax takes the full parse.
+  const char* q = quote + 1;
+  while (q < end && !kPlainStops.of[static_cast<unsigned char>(*q)]) ++q;
+  if (q < end && *q == '"') {
+    if (builder.AddStr(std::string_view(quote + 1, q - quote - 1)) ==
+        kvx_CUtilRyxTreeBuilder::Status::TooLong) {
+      return FailStringTooLong(quote);
+    }
+    p = q + 1;
+    return true;
+  }
   std::string& bytes = builder.StrBytes();
   const std::size_t start = bytes.size();
   const kvx_CUtilStrLit::ParseResult result = kvx_CUtilStrLit::ParseAt(p, end, bytes);
@@ -294,11 +323,15 @@ bool kvx_CUtilRyxTextReader::ReadString() {
                 escape, {FoundAt(escape + 1)});
   }
   if (builder.AddStr(start) == kvx_CUtilRyxTreeBuilder::Status::TooLong) {
-    return Fail("util/ryx/util_ryxwork.string_too_long",
-                "The strings of a field hold more than 4 GiB", quote);
+    return FailStringTooLong(quote);
   }
   p = result.stop;
   return true;
+}
+
+bool kvx_CUtilRyxTextReader::FailStringTooLong(const char* quote) {
+  return Fail("util/ryx/util_ryxwork.string_too_long",
+              "The strings of a field hold more than 4 GiB", quote);
 }
 
 bool kvx_CUtilRyxTextReader::FailNumber(const char* code, const char* stdText, const char* start) {

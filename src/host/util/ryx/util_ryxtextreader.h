@@ -12,10 +12,13 @@
 #include "util/ryx/util_ryxtreebuilder.h"
 #include "util/str/util_str.h"
 
-class KVX_UTIL_API kvx_CUtilRyxTextReader {
+// Only Read is exported: the reader's steps call one another directly, not through the
+// library's symbol table.
+class kvx_CUtilRyxTextReader {
  public:
-  static kvx_CUtilPtr<kvx_CUtilRyxChunk> Read(kvx_CUtilMsgHandler* handler,
-                                              const kvx_CUtilStr& info, std::string_view text);
+  KVX_UTIL_API static kvx_CUtilPtr<kvx_CUtilRyxChunk> Read(kvx_CUtilMsgHandler* handler,
+                                                           const kvx_CUtilStr& info,
+                                                           std::string_view text);
 
  private:
   kvx_CUtilRyxTextReader(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
@@ -45,6 +48,7 @@ class KVX_UTIL_API kvx_CUtilRyxTextReader {
   bool Fail(const char* code, const char* stdText, const char* at,
             std::initializer_list<kvx_CUtilStr> items = {});
   bool FailExpected(const char* expected, const char* at);
+  bool FailStringTooLong(const char* quote);
   bool FailNumber(const char* code, const char* stdText, const char* start);
 
   kvx_CUtilMsgHandler* handler;

@@ -3,25 +3,26 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "util/str/util_strlit.h"
 
 // The text under construction, written through a pointer: each entry first makes room for the
 // most it can take, so the small pieces of a line need no checks and no calls of their own.
+// The string's capacity doubles, but its size runs only one step ahead of what is written: the
+// bytes a resize clears are written at once, while they are in the cache, and no page of the
+// string is touched before its turn.
 class kvx_CUtilRyxTextWriter::Out {
  public:
-  Out(std::string& text, int flags) : text(text), flags(flags) {
-    used = text.size();
-    Room(4096);
-  }
+  Out(std::string& text, int flags) : text(text), used(text.size()), flags(flags) { Room(kStep); }
   Out(const Out&) = delete;
   Out& operator=(const Out&) = delete;
   ~Out() { text.resize(used); }
 
-  // Room for size more bytes at Put().
+  // Room for size more bytes at the pointer returned.
   char* Room(std::size_t size) {
-    if (text.size() - used < size) text.resize(std::max(2 * text.size(), used + size));
+    if (text.size() - used < size) Grow(size);
     return text.data() + used;
   }
   void Done(char* end) { used = static_cast<std::size_t>(end - text.data()); }
@@ -30,6 +31,14 @@ class kvx_CUtilRyxTextWriter::Out {
   std::string& GetScratch() noexcept { return scratch; }
 
  private:
+  static constexpr std::size_t kStep = std::size_t(64) << 10;
+
+  void Grow(std::size_t size) {
+    const std::size_t need = used + size;
+    if (need > text.capacity()) text.reserve(std::max({2 * text.capacity(), need, kStep}));
+    text.resize(std::min(text.capacity(), std::max(need, used + kStep)));
+  }
+
   std::string& text;
   std::size_t used;
   int flags;
@@ -62,13 +71,104 @@ bool IsPlainAscii(std::string_view value) {
   });
 }
 
+const double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+int DigitCount(std::uint64_t value) {
+  int count = 1;
+  while (count < 16 && value >= static_cast<std::uint64_t>(kPowersOfTen[count])) ++count;
+  return count;
+}
+
+const char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The count lowest decimal digits of value.
+char* PutDigits(char* to, std::uint64_t value, int count) {
+  char* const stop = to + count;
+  char* at = stop;
+  for (; count >= 2; count -= 2, value /= 100) {
+    at -= 2;
+    std::memcpy(at, kDigitPairs + 2 * (value % 100), 2);
+  }
+  if (count) *--at = static_cast<char>('0' + value);
+  return stop;
+}
+
+// The length of the scientific form of `digits` significant digits and decimal exponent
+// `exponent`, as std::to_chars writes it ("1e+05", "1.25e-07").
+int ScientificLen(int digits, int exponent) {
+  return digits + (digits > 1) + 2 + (exponent <= -100 || exponent >= 100 ? 3 : 2);
+}
+
+// The text std::to_chars gives for a real that is an integer or a short decimal, made without
+// its general search; null for any other real, which takes the general way.
+//
+// With k fraction digits, value reads back from the decimal m / 10^k exactly when the division
+// of the two exact doubles, correctly rounded as reading is, gives value. Take k as large as
+// keeps value * 10^k below 2^50 (so the product rounds to within 1/16 of its integer) and 10^-k
+// at least four steps of value's precision apart (so at most one decimal of k digits reads
+// back): the nearest integer m is then the one candidate, and its trailing zeros dropped give
+// the shortest digits. The fixed form is the one to_chars takes when it is no longer than the
+// scientific form.
+char* PutShortReal(char* to, double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52 & 0x7FF);
+  // Normal numbers of magnitude below 2^50.
+  if (biased == 0 || biased >= 1023 + 50) return nullptr;
+  const int exponent2 = biased - 1023;
+  const bool negative = bits >> 63;
+  const double magnitude = negative ? -value : value;
+  int k = std::min(22, static_cast<int>((49 - exponent2) * 0.30102999566398120));
+  auto m = static_cast<std::uint64_t>(magnitude * kPowersOfTen[k] + 0.5);
+  if (m == 0) return nullptr;
+  // Inline with constant powers, so that no division is a real one.
+  const auto dropZeros = [&m, &k](int step, std::uint64_t power) {
+    if (k >= step && m % power == 0) {
+      m /= power;
+      k -= step;
+    }
+  };
+  dropZeros(8, 100000000);
+  dropZeros(4, 10000);
+  dropZeros(2, 100);
+  dropZeros(1, 10);
+  if (static_cast<double>(m) / kPowersOfTen[k] != magnitude) return nullptr;
+  const int digits = DigitCount(m);
+  int significant = digits;
+  if (k == 0) {
+    for (std::uint64_t rest = m; rest % 10 == 0; rest /= 10) --significant;
+  }
+  const int fixedLen = k == 0 ? digits : digits > k ? digits + 1 : 2 + k;
+  if (fixedLen > ScientificLen(significant, digits - k - 1)) return nullptr;
+  if (negative) *to++ = '-';
+  if (k == 0) return PutDigits(to, m, digits);
+  if (digits > k) {
+    // All digits, then the fraction one place on for the point.
+    to = PutDigits(to, m, digits);
+    std::memmove(to - k + 1, to - k, static_cast<std::size_t>(k));
+    to[-k] = '.';
+    return to + 1;
+  }
+  *to++ = '0';
+  *to++ = '.';
+  std::memset(to, '0', static_cast<std::size_t>(k - digits));
+  return PutDigits(to + (k - digits), m, digits);
+}
+
 // The shortest text that reads back to the same double; nan, inf and -inf; always with a '.'
 // or an exponent, so that it reads back as a real.
 char* PutReal(char* to, double value) {
   if (std::isnan(value)) return Put(to, "nan", 3);
   if (std::isinf(value)) return value < 0 ? Put(to, "-inf", 4) : Put(to, "inf", 3);
-  char* stop = std::to_chars(to, to + kMaxRealLen, value).ptr;
-  if (std::none_of(to, stop, [](char c) { return c == '.' || c == 'e'; }))
+  char* const start = to;
+  char* stop = PutShortReal(to, value);
+  if (!stop) stop = std::to_chars(to, to + kMaxRealLen, value).ptr;
+  if (std::none_of(start, stop, [](char c) { return c == '.' || c == 'e'; }))
     stop = Put(stop, ".0", 2);
   return stop;
 }

@@ -1,86 +1,167 @@
 #include "util/ryx/util_ryxtreebuilder.h"
 
-#include <cstring>
-#include <new>
+#include <algorithm>
 #include <utility>
+
+namespace {
+// Blocks of a run hold at least this, so that many small chunks or fields share one; larger
+// ones are blocks of their own, which a run leaves as it moves on.
+constexpr std::size_t kMinRunBytes = std::size_t(16) << 10;
+constexpr std::size_t kOwnRunBytes = std::size_t(64) << 10;
+// String bytes come in regions of this size, a longer string alone.
+constexpr std::size_t kBytesRegion = std::size_t(32) << 10;
+}  // namespace
+
+template <class T>
+void kvx_CUtilRyxTreeBuilder::Run<T>::Move(kvx_CUtilRyxArena& arena, std::size_t atLeast) {
+  const std::size_t count = static_cast<std::size_t>(top - start);
+  if (count > ~std::size_t(0) / (2 * sizeof(T)) || atLeast > ~std::size_t(0) / sizeof(T)) {
+    throw std::bad_alloc();
+  }
+  const std::size_t capacity = std::max({kMinRunBytes / sizeof(T), 2 * count, atLeast});
+  const std::size_t bytes = capacity * sizeof(T);
+  void* own = bytes >= kOwnRunBytes ? arena.AllocBlock(bytes) : nullptr;
+  T* moved = static_cast<T*>(own ? own : arena.Alloc(bytes));
+  for (std::size_t i = 0; i < count; ++i) {
+    new (moved + i) T(std::move(start[i]));
+    start[i].~T();
+  }
+  // A block of its own that held the open array alone holds nothing now.
+  if (ownBlock && static_cast<void*>(start) == ownBlock) arena.FreeBlock(ownBlock);
+  ownBlock = own;
+  start = moved;
+  top = moved + count;
+  limit = moved + capacity;
+}
 
 kvx_CUtilRyxTreeBuilder::kvx_CUtilRyxTreeBuilder(const kvx_CUtilStr& context, std::size_t sizeHint)
     // A chunk tree takes about three times the bytes of its text.
-    : context(context), arena(new kvx_CUtilRyxArena(sizeHint / 2 * 3 + 256)) {
-  levels.push_back(Level{0, {}});
+    : context(context), sizeHint(sizeHint), arena(new kvx_CUtilRyxArena(sizeHint / 2 * 3 + 256)) {
+  root = new (*arena) kvx_CUtilRyxChunk;
+  levels.emplace_back(root.Get());
+  entries.emplace_back();
 }
 
 kvx_CUtilRyxTreeBuilder::~kvx_CUtilRyxTreeBuilder() = default;
 
-std::uint32_t kvx_CUtilRyxTreeBuilder::HashOf(const kvx_CUtilStr& shared) noexcept {
-  const auto bits = reinterpret_cast<std::uintptr_t>(shared.GetEntry());
-  return static_cast<std::uint32_t>((bits >> 4) * 0x9E3779B97F4A7C15ULL >> 32);
+char* kvx_CUtilRyxTreeBuilder::AllocBytes(std::size_t size) {
+  if (size <= static_cast<std::size_t>(bytesEnd - bytesNext)) {
+    char* bytes = bytesNext;
+    bytesNext += size;
+    return bytes;
+  }
+  if (size >= kBytesRegion / 4) return static_cast<char*>(arena->Alloc(size));
+  bytesNext = static_cast<char*>(arena->Alloc(kBytesRegion));
+  bytesEnd = bytesNext + kBytesRegion;
+  char* bytes = bytesNext;
+  bytesNext += size;
+  return bytes;
 }
 
-const kvx_CUtilStr& kvx_CUtilRyxTreeBuilder::SharedName(std::string_view name, bool& inShape) {
-  const std::size_t depth = levels.size() - 1;
-  const std::size_t position = pending.size() - levels.back().start;
-  if (depth < shapes.size() && position < shapes[depth].count) {
-    const kvx_CUtilStr& guess = shapes[depth].entries[position].name;
-    inShape = guess.GetView() == name;
-    if (inShape) return guess;
+int kvx_CUtilRyxTreeBuilder::FindName(Level& level, std::string_view name,
+                                      const kvx_CUtilStr* shared) {
+  const kvx_CUtilRyxChunk& chunk = *level.chunk;
+  // Below MinCount every name of the chunk is shared (only long runs in order are not).
+  if (chunk.count < kvx_CUtilRyxNameIndex::MinCount) {
+    for (int i = 0; i < chunk.count; ++i) {
+      if (chunk.entries[i].name.GetEntry() == shared->GetEntry()) return i;
+    }
+    return -1;
   }
-  inShape = false;
-  return names.Intern(name);
+  const auto nameOf = [&chunk](int i) { return chunk.entries[i].name.GetView(); };
+  if (!level.index.IsBuilt()) {
+    for (int i = 0; i < chunk.count; ++i) level.index.Add(nameOf(i), i);
+  }
+  return level.index.Find(name, nameOf);
 }
+
+namespace {
+// The order in which names that follow one another cannot repeat: shorter first, then by bytes
+// (a0 ... a9, a10 ... is in order). Names are short: a loop beats a call.
+bool IsBefore(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return a.size() < b.size();
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+  }
+  return false;
+}
+
+// A run in order this long stops sharing its names: they are new names (a0, a1, ...) that no
+// other chunk is likely to repeat, and a pool of them would only cost memory and misses.
+constexpr int kSharedInOrder = 64;
+
+// Sets a string known to be empty, inline.
+void SetEmpty(kvx_CUtilStr& to, const kvx_CUtilStr& from) noexcept {
+  to.~kvx_CUtilStr();
+  new (&to) kvx_CUtilStr(from);
+}
+}  // namespace
 
 kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view name, int line,
                                                                int col, bool isChunk,
                                                                int& firstIndex) {
+  const std::size_t depth = levels.size() - 1;
   Level& level = levels.back();
-  bool inShape = false;
-  const kvx_CUtilStr& shared = SharedName(name, inShape);
-  const std::size_t levelCount = pending.size() - level.start;
-  // Names are shared, so equal names are the same string. A name that continues the run of
-  // the shape differs from every name before it, as the shape's names do.
-  const bool continuesShape = inShape && level.shapeRun == levelCount;
-  if (continuesShape) ++level.shapeRun;
-  const auto isShared = [this, &level, &shared](int i) {
-    return pending[level.start + i].name.GetEntry() == shared.GetEntry();
-  };
-  int found = -1;
-  if (!continuesShape && level.index.IsBuilt()) {
-    found = level.index.Find(HashOf(shared), isShared);
-  } else if (!continuesShape) {
-    for (std::size_t i = 0; i < levelCount && found < 0; ++i) {
-      if (isShared(static_cast<int>(i))) found = static_cast<int>(i);
+  kvx_CUtilRyxChunk& chunk = *level.chunk;
+  const int index = chunk.count;
+  const kvx_CUtilStr* shared = nullptr;
+  bool continuesShape = false;
+  if (depth > 0 && depth - 1 < shapes.size() && index < shapes[depth - 1].count) {
+    const kvx_CUtilStr& guess = shapes[depth - 1].entries[index].name;
+    if (guess.GetView() == name) {
+      shared = &guess;
+      continuesShape = level.shapeRun == index;
+      level.shapeRun += continuesShape;
     }
   }
-  if (found >= 0) {
-    firstIndex = found;
-    return Status::Duplicate;
+  if (level.inOrder && index > 0 && !IsBefore(chunk.entries[index - 1].name.GetView(), name)) {
+    level.inOrder = false;
   }
-  if (isChunk && GetDepth() >= kvx_CUtilRyxChunk::MaxDepth) return Status::TooDeep;
-  kvx_CUtilRyxChunk::Entry& entry = pending.emplace_back();
-  entry.name = shared;
-  entry.context = context;
-  entry.line = line;
-  entry.col = static_cast<std::uint32_t>(col);
-  entry.isChunk = isChunk;
-  if (level.index.IsBuilt()) {
-    level.index.Add(HashOf(entry.name), static_cast<int>(levelCount));
-  } else if (levelCount + 1 >= kvx_CUtilRyxNameIndex::MinCount) {
-    for (std::size_t i = 0; i <= levelCount; ++i) {
-      level.index.Add(HashOf(pending[level.start + i].name), static_cast<int>(i));
+  const bool ownName = !shared && level.inOrder && index >= kSharedInOrder;
+  if (!shared && !ownName) shared = &names.Intern(name);
+  if (!level.inOrder && !continuesShape) {
+    const int found = FindName(level, name, shared);
+    if (found >= 0) {
+      firstIndex = found;
+      return Status::Duplicate;
     }
   }
-  if (isChunk) {
-    levels.push_back(Level{pending.size(), {}});
+  if (isChunk && depth >= static_cast<std::size_t>(kvx_CUtilRyxChunk::MaxDepth)) {
+    return Status::TooDeep;
+  }
+  Run<Entry>& run = entries[depth];
+  if (run.top == run.limit) run.Move(*arena, depth == 0 ? ProjectRoot(run.top - run.start) : 0);
+  Entry* entry = new (run.Push(*arena)) Entry;
+  chunk.entries = run.start;
+  chunk.count = index + 1;
+  if (ownName) {
+    entry->name.~kvx_CUtilStr();
+    new (&entry->name) kvx_CUtilStr(name);
   } else {
-    items.clear();
-    strBytes.clear();
+    SetEmpty(entry->name, *shared);
+  }
+  SetEmpty(entry->context, context);
+  entry->line = line;
+  entry->col = static_cast<std::uint32_t>(col);
+  entry->isChunk = isChunk;
+  if (level.index.IsBuilt()) level.index.Add(name, index);
+  if (isChunk) {
+    auto* sub = new (*arena) kvx_CUtilRyxChunk;
+    entry->obj = sub;
+    sub->parent = &chunk;
+    if (entries.size() <= depth + 1) entries.emplace_back();
+    entries[depth + 1].Open();
+    levels.emplace_back(sub);
   }
   return Status::Ok;
 }
 
-kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::BeginField(std::string_view name, int line,
-                                                                    int col, int& firstIndex) {
-  return Begin(name, line, col, false, firstIndex);
+std::size_t kvx_CUtilRyxTreeBuilder::ProjectRoot(std::size_t count) const noexcept {
+  // From this many entries on, their bytes so far are a fair sample of the rest.
+  constexpr std::size_t kSample = std::size_t(64) << 10;
+  if (count < kSample || read == 0 || read >= sizeHint) return 0;
+  // A tenth more, should the entries further on be shorter.
+  return static_cast<std::size_t>(static_cast<double>(count) * sizeHint / read * 1.1);
 }
 
 kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::BeginChunk(std::string_view name, int line,
@@ -89,85 +170,35 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::BeginChunk(std::string_
 }
 
 void kvx_CUtilRyxTreeBuilder::GetPlace(int index, int& line, int& col) const {
-  const kvx_CUtilRyxChunk::Entry& entry = pending[levels.back().start + index];
+  const Entry& entry = levels.back().chunk->entries[index];
   line = entry.line;
   col = static_cast<int>(entry.col);
 }
 
-kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::AddStr(std::size_t start) {
-  if (strBytes.size() > kvx_CUtilRyxField::MaxStrBytes) return Status::TooLong;
-  items.push_back({start, static_cast<std::uint32_t>(strBytes.size() - start), kvx_UtilRyxItemStr});
-  return Status::Ok;
-}
-
-void kvx_CUtilRyxTreeBuilder::AddInt(std::int64_t value) {
-  items.push_back({static_cast<std::uint64_t>(value), 0, kvx_UtilRyxItemInt});
-}
-
-void kvx_CUtilRyxTreeBuilder::AddReal(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  items.push_back({bits, 0, kvx_UtilRyxItemReal});
-}
-
-void kvx_CUtilRyxTreeBuilder::EndField() {
-  using FieldItem = kvx_CUtilRyxField::Item;
-  kvx_CUtilPtr<kvx_CUtilRyxField> field(new (*arena) kvx_CUtilRyxField);
-  if (!items.empty()) {
-    auto* block = arena->AllocArray<FieldItem>(items.size());
-    char* bytes = strBytes.empty() ? nullptr : arena->AllocArray<char>(strBytes.size());
-    if (bytes) std::memcpy(bytes, strBytes.data(), strBytes.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      const Item& from = items[i];
-      FieldItem& to = block[i];
-      to.len = from.len;
-      to.kind = from.kind;
-      if (from.kind == kvx_UtilRyxItemStr) {
-        to.str = bytes + from.bits;
-      } else {
-        std::memcpy(&to.intVal, &from.bits, sizeof from.bits);
-      }
-    }
-    field->items = block;
-    field->count = static_cast<int>(items.size());
-    field->capacity = field->count;
-  }
-  pending.back().obj = field.Get();
-}
-
-kvx_CUtilRyxChunk* kvx_CUtilRyxTreeBuilder::MakeChunk() {
-  const std::size_t start = levels.back().start;
-  const std::size_t count = pending.size() - start;
-  auto* block = count ? arena->AllocArray<kvx_CUtilRyxChunk::Entry>(count) : nullptr;
-  auto* chunk = new (*arena) kvx_CUtilRyxChunk;
-  for (std::size_t i = 0; i < count; ++i) {
-    kvx_CUtilRyxChunk::Entry* entry =
-        new (block + i) kvx_CUtilRyxChunk::Entry(std::move(pending[start + i]));
-    if (entry->isChunk) static_cast<kvx_CUtilRyxChunk*>(entry->obj.Get())->parent = chunk;
-  }
-  chunk->entries = block;
-  chunk->count = static_cast<int>(count);
-  chunk->capacity = chunk->count;
-  const std::size_t depth = levels.size() - 1;
-  if (shapes.size() <= depth) shapes.resize(depth + 1);
-  shapes[depth] = Shape{block, count};
-  pending.resize(start);
-  levels.pop_back();
-  return chunk;
-}
-
 void kvx_CUtilRyxTreeBuilder::EndChunk() {
-  kvx_CUtilRyxChunk* chunk = MakeChunk();
-  pending.back().obj = chunk;
+  const std::size_t depth = levels.size() - 1;
+  kvx_CUtilRyxChunk& chunk = *levels.back().chunk;
+  entries[depth].Close();
+  chunk.capacity = chunk.count;
+  if (depth > 0) {
+    if (shapes.size() < depth) shapes.resize(depth);
+    shapes[depth - 1] = Shape{chunk.entries, chunk.count};
+  }
+  levels.pop_back();
 }
 
 void kvx_CUtilRyxTreeBuilder::GetOpenChunk(kvx_CUtilStr& name, int& line, int& col) const {
-  const kvx_CUtilRyxChunk::Entry& entry = pending[levels.back().start - 1];
+  const kvx_CUtilRyxChunk& parent = *levels[levels.size() - 2].chunk;
+  const Entry& entry = parent.entries[parent.count - 1];
   name = entry.name;
   line = entry.line;
   col = static_cast<int>(entry.col);
 }
 
 kvx_CUtilPtr<kvx_CUtilRyxChunk> kvx_CUtilRyxTreeBuilder::Finish() {
-  return MakeChunk();
+  EndChunk();
+  return std::move(root);
 }
+
+template struct kvx_CUtilRyxTreeBuilder::Run<kvx_CUtilRyxChunk::Entry>;
+template struct kvx_CUtilRyxTreeBuilder::Run<kvx_CUtilRyxField::Item>;

@@ -1,22 +1,32 @@
 #pragma once
 // What the text and binary readers share: they announce entries in reading order, and the
-// builder checks names and nesting, collects items and makes the tree in one arena. A
-// reader reports what the builder refuses, at the place it knows.
+// builder checks names and nesting and makes the tree in one arena, each entry, item and string
+// written once where it stays. A reader reports what the builder refuses, at the place it
+// knows. Internal to korvex::util: the calls a reader makes for every entry and item are inline.
+//
+// Where things go: the entries of the open chunk at each depth grow in a run of their own
+// (sibling chunks at one depth follow one another in the same block), the items of the open
+// field in another; a run that outgrows its block moves once to a block twice its size.
+// Duplicates are ruled out without a search where the data allows: a name that follows the
+// chunk's names in order (shorter first, then by bytes), or the one its sibling chunk had at
+// the same place; small chunks compare shared names, large ones keep an index.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "util/base/util_api.h"
 #include "util/base/util_ptr.h"
 #include "util/ryx/util_ryxarena.h"
 #include "util/ryx/util_ryxchunk.h"
+#include "util/ryx/util_ryxfield.h"
 #include "util/ryx/util_ryxnameindex.h"
 #include "util/ryx/util_ryxnamepool.h"
 #include "util/str/util_str.h"
 
-class KVX_UTIL_API kvx_CUtilRyxTreeBuilder {
+class kvx_CUtilRyxTreeBuilder {
  public:
   enum class Status { Ok, Duplicate, TooDeep, TooLong };
 
@@ -28,18 +38,64 @@ class KVX_UTIL_API kvx_CUtilRyxTreeBuilder {
 
   // Starts an entry of the open chunk; Duplicate gives the index of the first entry of that
   // name, TooDeep refuses a sub-chunk past kvx_CUtilRyxChunk::MaxDepth. name is a valid name.
-  Status BeginField(std::string_view name, int line, int col, int& firstIndex);
+  Status BeginField(std::string_view name, int line, int col, int& firstIndex) {
+    const Status status = Begin(name, line, col, false, firstIndex);
+    if (status == Status::Ok) {
+      field = new (*arena) kvx_CUtilRyxField;
+      levels.back().chunk->entries[levels.back().chunk->count - 1].obj = field;
+      items.Open();
+      fieldStrBytes = 0;
+    }
+    return status;
+  }
   Status BeginChunk(std::string_view name, int line, int col, int& firstIndex);
+  // How much of its input of sizeHint bytes the reader has read, for one that knows: a root of
+  // many entries then grows at once to what the rest of the input likely holds, instead of by
+  // doubling (each step of which holds the old block and the new one at once).
+  void NoteRead(std::size_t consumed) noexcept { read = consumed; }
   // The place of entry index of the open chunk.
   void GetPlace(int index, int& line, int& col) const;
 
-  // Items of the field begun last. A string's bytes are appended to StrBytes() first, then
-  // AddStr takes everything from start on; TooLong refuses one past the field's limit.
+  // Items of the field begun last. A string's bytes are either given whole, or appended to
+  // StrBytes() first, after which AddStr takes everything from start on; TooLong refuses one
+  // past the field's limit.
   std::string& StrBytes() noexcept { return strBytes; }
-  Status AddStr(std::size_t start);
-  void AddInt(std::int64_t value);
-  void AddReal(double value);
-  void EndField();
+  Status AddStr(std::size_t start) {
+    const Status status = AddStr(std::string_view(strBytes).substr(start));
+    strBytes.resize(start);
+    return status;
+  }
+  Status AddStr(std::string_view bytes) {
+    if (bytes.size() > kvx_CUtilRyxField::MaxStrBytes - fieldStrBytes) return Status::TooLong;
+    fieldStrBytes += bytes.size();
+    char* to = bytes.empty() ? nullptr : AllocBytes(bytes.size());
+    if (to) std::memcpy(to, bytes.data(), bytes.size());
+    Item& item = *items.Push(*arena);
+    item.str = to;
+    item.len = static_cast<std::uint32_t>(bytes.size());
+    item.kind = kvx_UtilRyxItemStr;
+    return Status::Ok;
+  }
+  void AddInt(std::int64_t value) {
+    Item& item = *items.Push(*arena);
+    item.intVal = value;
+    item.len = 0;
+    item.kind = kvx_UtilRyxItemInt;
+  }
+  void AddReal(double value) {
+    Item& item = *items.Push(*arena);
+    item.realVal = value;
+    item.len = 0;
+    item.kind = kvx_UtilRyxItemReal;
+  }
+  void EndField() {
+    const std::size_t count = items.Close();
+    if (count) {
+      field->items = items.top - count;
+      field->count = static_cast<int>(count);
+      field->capacity = field->count;
+    }
+  }
 
   void EndChunk();
   // The entry that began the innermost open sub-chunk (GetDepth() > 0).
@@ -51,38 +107,72 @@ class KVX_UTIL_API kvx_CUtilRyxTreeBuilder {
   kvx_CUtilPtr<kvx_CUtilRyxChunk> Finish();
 
  private:
+  using Entry = kvx_CUtilRyxChunk::Entry;
+  using Item = kvx_CUtilRyxField::Item;
+
+  // A growing array of the open chunk's entries or the open field's items, in blocks of the
+  // arena; what an earlier chunk or field closed stays where it is.
+  template <class T>
+  struct Run {
+    T* start = nullptr;  // of the open array
+    T* top = nullptr;
+    T* limit = nullptr;
+    void* ownBlock = nullptr;  // the block of the arena's own that holds start, if any
+
+    void Open() noexcept { start = top; }
+    std::size_t Close() noexcept {
+      const std::size_t count = static_cast<std::size_t>(top - start);
+      start = top;
+      return count;
+    }
+    // Room for one more at the top, not constructed.
+    T* Push(kvx_CUtilRyxArena& arena) {
+      if (top == limit) Move(arena, 0);
+      return top++;
+    }
+    // The open array into a block of twice its size, or of capacity if that is more, leaving
+    // room for what follows it.
+    void Move(kvx_CUtilRyxArena& arena, std::size_t capacity);
+  };
+
   struct Level {
-    std::size_t start;            // its first entry in pending
-    kvx_CUtilRyxNameIndex index;  // the names of a large level, by their shared strings
-    // How many entries from the start have the names of the shape: those are unique already.
-    std::size_t shapeRun = 0;
+    explicit Level(kvx_CUtilRyxChunk* open) : chunk(open) {}
+    kvx_CUtilRyxChunk* chunk;
+    // Every name so far followed the one before in order, so they all differ.
+    bool inOrder = true;
+    // How many entries from the start have the names of the shape: those differ too.
+    int shapeRun = 0;
+    kvx_CUtilRyxNameIndex index;  // of a large level out of order
   };
   // The entries of the chunk that ended last at a depth; they stay where they are while the
-  // tree is being read.
+  // tree is being read. Data repeats its shapes, so the n-th entry of a chunk is most often
+  // named as the n-th of the one before.
   struct Shape {
-    const kvx_CUtilRyxChunk::Entry* entries = nullptr;
-    std::size_t count = 0;
-  };
-  struct Item {
-    std::uint64_t bits;  // the value, or the string's start in strBytes
-    std::uint32_t len;
-    std::uint8_t kind;
+    const Entry* entries = nullptr;
+    int count = 0;
   };
 
   Status Begin(std::string_view name, int line, int col, bool isChunk, int& firstIndex);
-  // The shared string of name; inShape: it is the name the shape has at this position.
-  const kvx_CUtilStr& SharedName(std::string_view name, bool& inShape);
-  static std::uint32_t HashOf(const kvx_CUtilStr& shared) noexcept;
-  kvx_CUtilRyxChunk* MakeChunk();
+  // The entries the root will likely hold when it has count of them now; 0 for no guess.
+  std::size_t ProjectRoot(std::size_t count) const noexcept;
+  // The index of the entry of the open chunk named name, or -1; shared is its shared string,
+  // null only in a long run in order.
+  int FindName(Level& level, std::string_view name, const kvx_CUtilStr* shared);
+  char* AllocBytes(std::size_t size);
 
   kvx_CUtilStr context;
+  std::size_t sizeHint;
+  std::size_t read = 0;
   kvx_CUtilPtr<kvx_CUtilRyxArena> arena;
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> root;
   kvx_CUtilRyxNamePool names;
-  std::vector<kvx_CUtilRyxChunk::Entry> pending;
   std::vector<Level> levels;
-  // For each depth, the chunk that ended there last: data repeats its shapes, so the n-th entry
-  // of a chunk is most often named as the n-th of the one before.
-  std::vector<Shape> shapes;
-  std::vector<Item> items;
+  std::vector<Run<Entry>> entries;  // one a depth
+  std::vector<Shape> shapes;        // one a depth below the root
+  Run<Item> items;
+  kvx_CUtilRyxField* field = nullptr;  // begun last
+  std::size_t fieldStrBytes = 0;
+  char* bytesNext = nullptr;
+  char* bytesEnd = nullptr;
   std::string strBytes;
 };
