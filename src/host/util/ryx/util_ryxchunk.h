@@ -1,14 +1,4 @@
 #pragma once
-// A data chunk: an ordered list of uniquely named entries, each a field (util_ryxfield.h) or a
-// sub-chunk. Every entry carries its info: for an entry read from text its place
-// ("ctx:line:col" of its name, "line:col" for an empty context), kept as numbers and formatted
-// when asked; for an entry made through this interface the empty string. Chunks are reference
-// counted; a sub-chunk has one parent, so a tree never shares or loops.
-//
-// A chunk that the text form cannot carry is refused where it is built: a name outside
-// [A-Za-z_][A-Za-z0-9_]*, a duplicate name, or nesting deeper than MaxDepth is reported
-// (severity 2) under the report-or-throw rule (util_msghandler.h), with info as the message's
-// context, and nothing changes.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -21,74 +11,128 @@
 #include "util/ryx/util_ryxnameindex.h"
 #include "util/str/util_str.h"
 
+/// A data chunk: an ordered list of uniquely named entries, each a field (kvx_CUtilRyxField) or
+/// a sub-chunk; its text is the \ref md_chunk_text "chunk text form" (kvx_CUtilRyxWork).
+///
+/// Reference counted: make it with new and hold it in a kvx_CUtilPtr. A chunk holds a reference
+/// to each entry's field or sub-chunk. A sub-chunk has one parent, which it does not keep
+/// alive, so a tree never shares a chunk nor loops; a field may be an entry of several chunks.
+/// Every entry carries its info: for an entry read from text its place ("ctx:line:col" of its
+/// name, "line:col" for an empty context), kept as numbers and formatted when asked; for an
+/// entry made through this interface the empty string.
+///
+/// A chunk that the text form cannot carry is refused where it is built: a name outside
+/// `[A-Za-z_][A-Za-z0-9_]*`, a duplicate name, or nesting deeper than MaxDepth is reported
+/// (severity 2) under the report-or-throw rule (kvx_CUtilMsgHandler), with info as the
+/// message's context, and nothing changes. The codes are "util/ryx/util_ryxchunk." + bad_name
+/// and duplicate_name (the name as placeholder [1]), null_entry, has_parent, inside_itself and
+/// too_deep.
+/// Each building operation is all or nothing: a failure to allocate (std::bad_alloc) too leaves
+/// the chunk as it was.
+///
+/// Every operation taking an index throws kvx_CUtilArrayOutOfRange
+/// ("util/cont/util_array.idx_out_of_range") outside 0 to count - 1 (0 to count for the
+/// inserting ones) before it changes anything.
+/// \ingroup host_ryx
 class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
   KVX_UTIL_RYX_ARENA_ALLOC
 
  public:
-  // Deepest nesting: a sub-chunk of a root is at depth 1, its own sub-chunks at depth 2, and
-  // none is deeper than MaxDepth.
+  /// The deepest nesting: a sub-chunk of a root is at depth 1, its own sub-chunks at depth 2,
+  /// and none is deeper. The readers, the building operations and path creation all keep to
+  /// it, so that every chunk can be written and read back.
   static constexpr int MaxDepth = 64;
 
+  /// An empty root.
   kvx_CUtilRyxChunk() noexcept = default;
+  /// Not copyable: a sub-chunk has one parent; CalcCopy makes a deep copy.
   kvx_CUtilRyxChunk(const kvx_CUtilRyxChunk&) = delete;
+  /// Not assignable, for the same reason.
   kvx_CUtilRyxChunk& operator=(const kvx_CUtilRyxChunk&) = delete;
+  /// Releases the entries as Clear does: sub-chunks that others still hold become roots.
   ~kvx_CUtilRyxChunk() override;
 
+  /// Whether name is an entry name, `[A-Za-z_][A-Za-z0-9_]*`.
   static bool IsName(std::string_view name) noexcept;
 
-  // Reading. Every operation taking an index throws kvx_CUtilArrayOutOfRange outside 0 to
-  // count - 1 (0 to count for the inserting ones).
+  /// The number of entries.
   int GetCount() const noexcept { return count; }
+  /// The name of entry index.
   const kvx_CUtilStr& GetName(int index) const;
+  /// Whether entry index is a sub-chunk rather than a field.
   bool IsChunk(int index) const;
-  kvx_CUtilRyxField* GetField(int index) const;  // null for a sub-chunk
-  kvx_CUtilRyxChunk* GetChunk(int index) const;  // null for a field
-  // -1 when there is none. A large chunk builds a name index on its first search, which may
-  // throw std::bad_alloc.
+  /// The field of entry index, null for a sub-chunk. The chunk keeps the reference: a caller
+  /// that keeps the field past the entry's removal holds it in a kvx_CUtilPtr.
+  kvx_CUtilRyxField* GetField(int index) const;
+  /// The sub-chunk of entry index, null for a field; held by this chunk as GetField's field is.
+  kvx_CUtilRyxChunk* GetChunk(int index) const;
+  /// The index of the entry named name, -1 when there is none. A large chunk builds a name index
+  /// on its first search, which may throw std::bad_alloc; edits keep it or drop it, so every
+  /// search sees the entries as they are.
   int FindIndex(std::string_view name) const;
+  /// The field named name; null when there is none or that entry is a sub-chunk.
   kvx_CUtilRyxField* FindField(std::string_view name) const;
+  /// The sub-chunk named name; null when there is none or that entry is a field.
   kvx_CUtilRyxChunk* FindChunk(std::string_view name) const;
-  // The chunk that holds this one as a sub-chunk, or null for a root.
+  /// The chunk that holds this one as a sub-chunk, or null for a root. The parent holds this
+  /// chunk, not the other way round: when the parent goes, this chunk becomes a root.
   kvx_CUtilRyxChunk* GetParent() const noexcept { return parent; }
-  // 0 for a root, 1 for its sub-chunks, ...
+  /// 0 for a root, 1 for its sub-chunks, and so on.
   int CalcDepth() const noexcept;
-  // The longest chain of sub-chunks below: 0 for a chunk without sub-chunks.
+  /// The longest chain of sub-chunks below: 0 for a chunk without sub-chunks.
   int CalcHeight() const noexcept;
 
-  // Info of an entry: its place as numbers (0 and 0 for an entry without a place) and the
-  // context it was read under.
+  /// The line of entry index's place, counted from 1; 0 for an entry without a place.
   int GetLine(int index) const;
+  /// The column of entry index's place, in characters from 1; 0 for an entry without a place.
   int GetCol(int index) const;
+  /// The context entry index was read under (the reader's info); empty for an entry made here.
   const kvx_CUtilStr& GetContext(int index) const;
+  /// The info of entry index: its place in the standard form (kvx_CUtilTextStreamPos::CalcStd,
+  /// "ctx:line:col" or "line:col"), or the empty string for an entry without a place.
   kvx_CUtilStr CalcInfo(int index) const;
-  // Gives an entry a place, as a reader does.
+  /// Gives entry index a place, as a reader does; a negative line or column is taken as 0, and
+  /// a line of 0 names no place.
   void SetPlace(int index, const kvx_CUtilStr& context, int line, int col);
 
-  // Building. Each returns null (or false) after reporting why, as described above; a new
-  // entry's info is empty. A failure to allocate (std::bad_alloc) leaves the chunk as it was.
+  /// Appends a new empty field named name and gives it (the chunk holds it), or null after
+  /// reporting bad_name or duplicate_name. Its info is empty.
   kvx_CUtilRyxField* AddField(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
                               const kvx_CUtilStr& name);
+  /// Appends a new empty sub-chunk named name and gives it (the chunk holds it), or null after
+  /// reporting bad_name, duplicate_name or too_deep (this chunk is at MaxDepth already).
   kvx_CUtilRyxChunk* AddChunk(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
                               const kvx_CUtilStr& name);
-  // Inserts an existing field (it may be in other chunks too) or a chunk that has no parent and
-  // is not this chunk nor one of its ancestors; either must not be null.
+  /// Inserts field as entry index named name, taking a reference to it: true, or false after
+  /// reporting bad_name, duplicate_name or null_entry. The field may be an entry of other chunks
+  /// too; they then share it.
   bool InsertField(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info, int index,
                    const kvx_CUtilStr& name, kvx_CUtilRyxField* field);
+  /// Inserts chunk as sub-chunk index named name and becomes its parent: true, or false after
+  /// reporting bad_name, duplicate_name, null_entry, has_parent (a sub-chunk elsewhere already:
+  /// insert a copy, or remove it there first), inside_itself (this chunk or one of its
+  /// ancestors) or too_deep (the tree would nest deeper than MaxDepth).
   bool InsertChunk(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info, int index,
                    const kvx_CUtilStr& name, kvx_CUtilRyxChunk* chunk);
-  // Inserts a deep copy of entry sourceIndex of source, infos included.
+  /// Inserts a deep copy of entry sourceIndex of source, infos included, as entry index named
+  /// name; source may be this chunk. True, or false after reporting as InsertField or
+  /// InsertChunk do; sourceIndex is checked first.
   bool InsertCopy(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info, int index,
                   const kvx_CUtilStr& name, const kvx_CUtilRyxChunk& source, int sourceIndex);
-  // Renaming to the entry's own name succeeds and changes nothing.
+  /// Gives entry index the name name: true, or false after reporting bad_name or
+  /// duplicate_name. Renaming to the entry's own name succeeds and changes nothing.
   bool Rename(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info, int index,
               const kvx_CUtilStr& name);
-  // A removed sub-chunk becomes a root.
+  /// Removes entry index and releases its reference; a removed sub-chunk becomes a root, alive
+  /// while anybody else holds it.
   void Remove(int index);
+  /// Removes every entry, as Remove does, and gives the block of entries back.
   void Clear() noexcept;
 
-  // Names, kinds and items compared in order; infos are not compared.
+  /// Names, kinds and items compared in order, through the whole tree
+  /// (kvx_CUtilRyxField::IsEqual); infos are not compared.
   bool IsEqual(const kvx_CUtilRyxChunk& other) const noexcept;
-  // A deep copy (a root), infos included.
+  /// A deep copy as a new root, infos included; throws std::bad_alloc.
   kvx_CUtilPtr<kvx_CUtilRyxChunk> CalcCopy() const;
 
  private:

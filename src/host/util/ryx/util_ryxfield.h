@@ -1,6 +1,4 @@
 #pragma once
-// A field of a data chunk: an ordered list of items, each a string, an integer or a real.
-// Reference counted; a field knows nothing of the name or place it has in a chunk.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -10,49 +8,85 @@
 #include "util/ryx/util_ryxarena.h"
 #include "util/str/util_str.h"
 
+/// The kinds of a field's items.
+/// \ingroup host_ryx
 enum kvx_EUtilRyxItemKind : int {
-  kvx_UtilRyxItemStr = 0,
-  kvx_UtilRyxItemInt = 1,
-  kvx_UtilRyxItemReal = 2,
+  kvx_UtilRyxItemStr = 0,   ///< A string of any bytes (UTF-8 by convention).
+  kvx_UtilRyxItemInt = 1,   ///< A signed 64-bit integer.
+  kvx_UtilRyxItemReal = 2,  ///< A double, NaN and infinities included.
 };
+
+/// A field of a data chunk: an ordered list of items, each a string, an integer or a real.
+///
+/// Reference counted: make it with new and hold it in a kvx_CUtilPtr. A field knows nothing of
+/// the name or place it has in a chunk, which the chunk keeps, and one field may be an entry of
+/// several chunks at once (kvx_CUtilRyxChunk::InsertField), so a change shows in all of them.
+/// The field owns its items and their string bytes, in one block (from the array hooks; a field
+/// read from text or binary starts in the reader's arena and moves to a block of its own when it
+/// first grows).
+///
+/// The getters throw kvx_CUtilArrayOutOfRange ("util/cont/util_array.idx_out_of_range") for an
+/// index outside 0 to count - 1, and the typed ones a kvx_CUtilMsg
+/// "util/ryx/util_ryxfield.wrong_kind" for an item of another kind. A change that throws
+/// (std::bad_alloc, std::length_error) leaves the field as it was.
+/// \ingroup host_ryx
 
 class KVX_UTIL_API kvx_CUtilRyxField : public kvx_CUtilPtrBase {
   KVX_UTIL_RYX_ARENA_ALLOC
 
  public:
-  // The longest string item, and the most string bytes one field holds.
+  /// The most string bytes one field holds, all its strings together (so also the longest
+  /// string): lengths are kept in 32 bits, as the binary form keeps them.
   static constexpr std::size_t MaxStrBytes = 0xFFFFFFFFu;
 
+  /// A field without items.
   kvx_CUtilRyxField() noexcept = default;
+  /// Not copyable: chunks share a field by reference; CalcCopy makes a copy.
   kvx_CUtilRyxField(const kvx_CUtilRyxField&) = delete;
+  /// Not assignable, for the same reason.
   kvx_CUtilRyxField& operator=(const kvx_CUtilRyxField&) = delete;
   ~kvx_CUtilRyxField() override;
 
+  /// The number of items.
   int GetCount() const noexcept { return count; }
-  // The getters throw kvx_CUtilArrayOutOfRange for an index outside 0 to count - 1, and a
-  // kvx_CUtilMsg ("util/ryx/util_ryxfield.wrong_kind") for an item of another kind.
+  /// The kind of item index (throws only for the index).
   kvx_EUtilRyxItemKind GetKind(int index) const;
-  std::string_view GetStrView(int index) const;  // valid until the field changes
+  /// The bytes of string item index, NUL bytes included, where the field holds them: valid
+  /// until the field next changes (an append may move them).
+  std::string_view GetStrView(int index) const;
+  /// A copy of string item index as an engine string.
   kvx_CUtilStr GetStr(int index) const;
+  /// Integer item index.
   std::int64_t GetInt(int index) const;
+  /// Real item index.
   double GetReal(int index) const;
 
-  // True when the field holds exactly one item and it is a string.
+  /// Whether the field holds exactly one item and it is a string: the form of a field that
+  /// names one thing, such as a texture (kvx_CUtilRyxAccess).
   bool IsSingleStr() const noexcept;
 
-  // Appending throws std::bad_alloc, and std::length_error past MaxStrBytes.
+  /// Appends a copy of value as a string item; value may be bytes of this field itself
+  /// (GetStrView). Throws std::bad_alloc, and std::length_error when the field's strings would
+  /// hold more than MaxStrBytes.
   void AppendStr(std::string_view value);
+  /// The same for an engine string.
   void AppendStr(const kvx_CUtilStr& value) { AppendStr(value.GetView()); }
+  /// The same for a C string, which must not be null.
   void AppendStr(const char* value) { AppendStr(std::string_view(value)); }
+  /// Appends an integer item; throws std::bad_alloc.
   void AppendInt(std::int64_t value);
+  /// Appends a real item; throws std::bad_alloc.
   void AppendReal(double value);
+  /// Removes every item; the field keeps its block for the next ones.
   void Clear() noexcept;
-  // Clear, then AppendStr: the field holds value as its one string.
+  /// Makes value the field's one string item, as Clear and AppendStr would, but all or nothing:
+  /// a failure to allocate leaves the old items. value may be bytes of this field itself.
   void SetSingleStr(std::string_view value);
 
-  // Same kinds and values in the same order; reals compare by their bits, except that every NaN
-  // equals every NaN.
+  /// Same kinds and values in the same order; reals compare by their bits (0.0 and -0.0 differ),
+  /// except that every NaN equals every NaN.
   bool IsEqual(const kvx_CUtilRyxField& other) const noexcept;
+  /// A new field with the same items, in a block of its own; throws std::bad_alloc.
   kvx_CUtilPtr<kvx_CUtilRyxField> CalcCopy() const;
 
  private:
