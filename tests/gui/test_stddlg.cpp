@@ -612,6 +612,19 @@ TEST(StdDlgChoice, LayoutOfTheLiveDialog) {
   }
 }
 
+// Runs the choice dialog titled "Choose"; answer works its combo box and closes the dialog.
+bool RunChoice(kvx_CUtilStr& value, const kvx_CUtilArray<kvx_CUtilStr>& choices,
+               const std::function<int(wxDialog*, wxComboBox*)>& answer) {
+  bool ok = false;
+  wxTEST_DIALOG(ok = kvx_CGuiUtilStdDlg::DoComboBoxDlg(
+                    nullptr, value, choices, kvx_CUtilStr("Choose"), kvx_CUtilStr("Choice:")),
+                ExpectDialogTitled("Choose", [&](wxDialog* dialog) -> int {
+                  wxComboBox* combo = OnlyChild<wxComboBox>(dialog);
+                  return combo ? answer(dialog, combo) : wxID_CANCEL;
+                }));
+  return ok;
+}
+
 TEST(StdDlgChoice, ListHoldsTheChoicesAsGivenInArrayOrder) {
   const std::vector<std::string> cases[] = {
       {},
@@ -623,20 +636,15 @@ TEST(StdDlgChoice, ListHoldsTheChoicesAsGivenInArrayOrder) {
     SCOPED_TRACE(std::to_string(items.size()) + " choices");
     const kvx_CUtilArray<kvx_CUtilStr> choices = ArrayOf(items);
     kvx_CUtilStr value("current");
-    bool ok = false;
-    wxTEST_DIALOG(ok = kvx_CGuiUtilStdDlg::DoComboBoxDlg(
-                      nullptr, value, choices, kvx_CUtilStr("Choose"), kvx_CUtilStr("Choice:")),
-                  ExpectDialogTitled("Choose", [&](wxDialog* dialog) -> int {
-                    wxComboBox* combo = OnlyChild<wxComboBox>(dialog);
-                    if (!combo) return wxID_CANCEL;
-                    std::vector<std::string> listed;
-                    for (unsigned i = 0; i < combo->GetCount(); ++i) {
-                      listed.push_back(Bytes(kvx_GuiInterfEngStrOfWxStr(combo->GetString(i))));
-                    }
-                    EXPECT_EQ(listed, items);
-                    EXPECT_EQ(combo->GetValue(), R"("current")");
-                    return ConfirmWithOk(dialog);
-                  }));
+    const bool ok = RunChoice(value, choices, [&](wxDialog* dialog, wxComboBox* combo) {
+      std::vector<std::string> listed;
+      for (unsigned i = 0; i < combo->GetCount(); ++i) {
+        listed.push_back(Bytes(kvx_GuiInterfEngStrOfWxStr(combo->GetString(i))));
+      }
+      EXPECT_EQ(listed, items);
+      EXPECT_EQ(combo->GetValue(), R"("current")");
+      return ConfirmWithOk(dialog);
+    });
     EXPECT_TRUE(ok);
     EXPECT_EQ(Bytes(value), "current");
   }
@@ -650,16 +658,11 @@ TEST(StdDlgChoice, PickedEntryIsParsedNotTakenAsItStands) {
   for (int pick = 0; pick < choices.GetCount(); ++pick) {
     SCOPED_TRACE("picked " + items[pick]);
     kvx_CUtilStr value("old");
-    bool ok = false;
-    wxTEST_DIALOG(ok = kvx_CGuiUtilStdDlg::DoComboBoxDlg(
-                      nullptr, value, choices, kvx_CUtilStr("Choose"), kvx_CUtilStr("Choice:")),
-                  ExpectDialogTitled("Choose", [&](wxDialog* dialog) -> int {
-                    wxComboBox* combo = OnlyChild<wxComboBox>(dialog);
-                    if (!combo) return wxID_CANCEL;
-                    combo->SetSelection(pick);
-                    EXPECT_EQ(combo->GetValue(), wxString::FromUTF8(items[pick]));
-                    return ConfirmWithOk(dialog);
-                  }));
+    const bool ok = RunChoice(value, choices, [&](wxDialog* dialog, wxComboBox* combo) {
+      combo->SetSelection(pick);
+      EXPECT_EQ(combo->GetValue(), wxString::FromUTF8(items[pick]));
+      return ConfirmWithOk(dialog);
+    });
     EXPECT_TRUE(ok);
     EXPECT_EQ(Bytes(value), expected[pick]);
   }
@@ -668,16 +671,11 @@ TEST(StdDlgChoice, PickedEntryIsParsedNotTakenAsItStands) {
 TEST(StdDlgChoice, PickedChoiceReplacesAValueTheFieldCannotHold) {
   const kvx_CUtilArray<kvx_CUtilStr> choices = ArrayOf({"wood", R"("glass")"});
   kvx_CUtilStr value(std::string(70000, 'v'));
-  bool ok = false;
-  wxTEST_DIALOG(ok = kvx_CGuiUtilStdDlg::DoComboBoxDlg(
-                    nullptr, value, choices, kvx_CUtilStr("Choose"), kvx_CUtilStr("Choice:")),
-                ExpectDialogTitled("Choose", [&](wxDialog* dialog) -> int {
-                  wxComboBox* combo = OnlyChild<wxComboBox>(dialog);
-                  if (!combo) return wxID_CANCEL;
-                  EXPECT_FALSE(combo->IsEditable());
-                  combo->SetSelection(1);
-                  return ConfirmWithOk(dialog);
-                }));
+  const bool ok = RunChoice(value, choices, [](wxDialog* dialog, wxComboBox* combo) {
+    EXPECT_FALSE(combo->IsEditable());
+    combo->SetSelection(1);
+    return ConfirmWithOk(dialog);
+  });
   EXPECT_TRUE(ok);
   EXPECT_EQ(Bytes(value), "glass");
 }
