@@ -1,6 +1,5 @@
-// GoogleTest main of the GUI tests. It starts the toolkit once, on the display that
-// run_headless.sh provides, turns toolkit assertions into test failures and answers stray
-// modal dialogs, so that no test can hang on a box nobody sees.
+#include "support/test_main.h"
+
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -13,19 +12,11 @@
 #include "support/test_assert.h"
 #include "support/test_dialog.h"
 
-namespace {
-class kvx_CTestApp : public wxApp {
- public:
-  // No frame, and no command-line parsing: the arguments left after GoogleTest's are not ours.
-  bool OnInit() override { return true; }
-};
-}  // namespace
-
-int main(int argc, char** argv) {
+int kvx_TestMain(int argc, char** argv, wxApp* app) {
   ::testing::InitGoogleTest(&argc, argv);
   setenv("GDK_BACKEND", "x11", 0);
-  setenv("NO_AT_BRIDGE", "1", 0);        // the accessibility bridge is slow and leaks
-  wxApp::SetInstance(new kvx_CTestApp);  // wxEntryCleanup deletes it
+  setenv("NO_AT_BRIDGE", "1", 0);  // the accessibility bridge is slow and leaks
+  wxApp::SetInstance(app);         // wxEntryCleanup deletes it
   if (!wxEntryStart(argc, argv)) {
     const char* display = std::getenv("DISPLAY");
     std::fprintf(stderr,
