@@ -147,10 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
         PastedText{"AfterLineAndNextLineSeparatorsInAString",
                    std::string("a = 1;\rs = \"") + kLineSeparator + "x" + kNextLine + "\", @;\r",
                    "@"},
-        PastedText{"UnclosedStringBeforeCr", "a = 1;\rb = \"open;\rc = \"x\";\r", "\"open"},
-        PastedText{"CrInAString", "a = 1;\nb = \"x\ry\";\n", "\"x"},
-        PastedText{"ParagraphSeparatorInAString",
-                   std::string("a = 1;\rb = \"x") + kParagraphSeparator + "y\";\rc = 3;\r", "\"x"}),
+        PastedText{"UnclosedStringToTheEndAfterCr", "a = 1;\rb = \"open;\rc = 3;\r", "\"open"},
+        PastedText{"StringAcrossCrThenAStrayWord", "a = 1;\rb = \"open;\rc = \"x\";\r", "x\";"},
+        PastedText{"AfterACrInAString", "a = 1;\nb = \"x\ry\", @;\n", "@"},
+        PastedText{"AfterAParagraphSeparatorInAString",
+                   std::string("a = 1;\rb = \"x") + kParagraphSeparator + "y\", @;\rc = 3;\r",
+                   "@"}),
     [](const ::testing::TestParamInfo<PastedText>& info) { return info.param.name; });
 
 // Chunks whose strings hold one of the widget's line ends or separators: the loaded text has a

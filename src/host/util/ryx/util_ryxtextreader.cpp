@@ -53,9 +53,6 @@ struct PlainStops {
 };
 constexpr PlainStops kPlainStops;
 
-constexpr char32_t kByteCarrierFirst = 0x100080;
-constexpr char32_t kByteCarrierLast = 0x1000FF;
-
 const char kItemExpected[] = "an item (a string, a number, nan or inf)";
 const char kSyntaxText[] = "Syntax error: expected [1], found [2]";
 
@@ -171,7 +168,7 @@ int kvx_CUtilRyxTextReader::ColOf(const char* at) noexcept {
     // carries byte by byte (U+100080 to U+1000FF).
     const std::size_t len = kvx_CUtilUtf8::SeqLen(q, textEnd);
     const char32_t cp = len == 4 ? kvx_CUtilUtf8::DecodeSeq(q, len) : 0;
-    if (cp >= kByteCarrierFirst && cp <= kByteCarrierLast) counted += 3;
+    if (kvx_CUtilUtf8::IsByteCarrier(cp)) counted += 3;
     q += len ? len : 1;
     ++counted;
   }
@@ -292,6 +289,25 @@ bool kvx_CUtilRyxTextReader::ReadItems() {
   }
 }
 
+bool kvx_CUtilRyxTextReader::TakeLinesOfString(const char* from, const char* stop) noexcept {
+  int lines = 0;
+  const char* after = nullptr;
+  for (const char* q = from; q < stop;) {
+    const std::size_t len = kvx_CUtilLineEnd::LenAt(q, stop);
+    if (!len) {
+      ++q;
+      continue;
+    }
+    if (q[len - 1] == '\n') return false;
+    q += len;
+    ++lines;
+    after = q;
+  }
+  line = lines < INT_MAX - line ? line + lines : INT_MAX;
+  if (after) lineStart = after;
+  return true;
+}
+
 bool kvx_CUtilRyxTextReader::ReadString() {
   const char* quote = p;
   // Most strings hold no escape and no line end: their bytes go to the tree straight from the
@@ -309,9 +325,10 @@ bool kvx_CUtilRyxTextReader::ReadString() {
   std::string& bytes = builder.StrBytes();
   const std::size_t start = bytes.size();
   const kvx_CUtilStrLit::ParseResult result = kvx_CUtilStrLit::ParseAt(p, end, bytes);
-  // A string ends on its line, as the text control shows lines: a quote left open is found
-  // where it opens, not at the next quote many lines on.
-  if (result.status == kvx_CUtilStrLit::ParseStatus::Unterminated || result.lineEnd) {
+  // A string ends at the end of its line ("\n"): a quote left open is found where it opens,
+  // not at the next quote many lines on.
+  if (result.status == kvx_CUtilStrLit::ParseStatus::Unterminated ||
+      (result.lineEnd && !TakeLinesOfString(result.lineEnd, result.stop))) {
     return Fail("util/ryx/util_ryxwork.unterminated_string",
                 "The string has no closing '\"' on its line", quote);
   }

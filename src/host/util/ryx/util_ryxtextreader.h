@@ -28,6 +28,10 @@ class kvx_CUtilRyxTextReader {
   bool ReadEntry();
   bool ReadItems();
   bool ReadString();
+  // A raw "\r" or U+2029 inside a string stays part of its value, as texts written before the
+  // writer escaped U+2029 hold it, yet it ends a line of the text control: the places after it
+  // count from there. False, leaving the place alone, when a "\n" ends the string's line.
+  bool TakeLinesOfString(const char* from, const char* stop) noexcept;
   bool ReadNumber();
   bool ReadWord();
   // Blanks, line ends and comments; most calls find none, and those return at once. Of the
