@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "util/ryx/util_ryxmsg.h"
+#include "util/msg/util_msghandler.h"
 
 bool kvx_CUtilRyxAccess::IsSingleStr(const kvx_CUtilRyxField* field) noexcept {
   return field && field->IsSingleStr();
@@ -13,7 +13,7 @@ kvx_CUtilStr kvx_CUtilRyxAccess::GetStr(kvx_CUtilMsgHandler* handler,
                                         const kvx_CUtilStr& defaultStr) {
   if (!field) return defaultStr;
   if (!field->IsSingleStr()) {
-    kvx_CUtilRyxMsg::Report(
+    kvx_CUtilMsgHandler::ReportOrThrow(
         handler, kvx_UtilSeverityWarning, "util/ryx/util_ryxaccess.not_single_str",
         "The field holds [1] items, not one string; \"[2]\" is used instead", kvx_CUtilStr(),
         {kvx_CUtilStr(std::to_string(field->GetCount())), defaultStr});

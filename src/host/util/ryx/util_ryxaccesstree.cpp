@@ -1,6 +1,6 @@
 #include "util/ryx/util_ryxaccesstree.h"
 
-#include "util/ryx/util_ryxmsg.h"
+#include "util/msg/util_msghandler.h"
 
 namespace {
 // Splits path at '/' into names; false when a component is empty or no name.
@@ -38,8 +38,8 @@ class PathNames {
 
 void ReportPath(kvx_CUtilMsgHandler* handler, const char* code, const char* stdText,
                 const kvx_CUtilStr& info, const kvx_CUtilStr& path, std::string_view name) {
-  kvx_CUtilRyxMsg::Report(handler, kvx_UtilSeverityError, code, stdText, info,
-                          {path, kvx_CUtilStr(name)});
+  kvx_CUtilMsgHandler::ReportOrThrow(handler, kvx_UtilSeverityError, code, stdText, info,
+                                     {path, kvx_CUtilStr(name)});
 }
 
 // Makes the missing end of a path, name and the names left, with value (if any) as the new

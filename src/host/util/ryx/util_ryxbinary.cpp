@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "util/ryx/util_ryxmsg.h"
+#include "util/msg/util_msghandler.h"
 #include "util/ryx/util_ryxtreebuilder.h"
 
 namespace {
@@ -57,7 +57,7 @@ class BinaryReader {
   std::size_t Left() const noexcept { return bytes.size() - pos; }
 
   bool Fail(const char* code, const char* stdText, std::initializer_list<kvx_CUtilStr> items) {
-    kvx_CUtilRyxMsg::Report(handler, kvx_UtilSeverityError, code, stdText, info, items);
+    kvx_CUtilMsgHandler::ReportOrThrow(handler, kvx_UtilSeverityError, code, stdText, info, items);
     return false;
   }
   bool Truncated() {

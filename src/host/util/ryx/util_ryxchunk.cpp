@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "util/cont/util_array.h"
-#include "util/ryx/util_ryxmsg.h"
+#include "util/msg/util_msghandler.h"
 #include "util/stream/util_textstreampos.h"
 
 namespace {
@@ -122,16 +122,18 @@ void kvx_CUtilRyxChunk::SetPlace(int index, const kvx_CUtilStr& context, int lin
 bool kvx_CUtilRyxChunk::CheckNewName(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
                                      const kvx_CUtilStr& name, int except) const {
   if (!IsName(name.GetView())) {
-    kvx_CUtilRyxMsg::Report(handler, kvx_UtilSeverityError, "util/ryx/util_ryxchunk.bad_name",
-                            "\"[1]\" is no entry name: a name is a letter or '_' followed by "
-                            "letters, digits and '_'",
-                            info, {name});
+    kvx_CUtilMsgHandler::ReportOrThrow(
+        handler, kvx_UtilSeverityError, "util/ryx/util_ryxchunk.bad_name",
+        "\"[1]\" is no entry name: a name is a letter or '_' followed by "
+        "letters, digits and '_'",
+        info, {name});
     return false;
   }
   const int found = FindIndex(name.GetView());
   if (found >= 0 && found != except) {
-    kvx_CUtilRyxMsg::Report(handler, kvx_UtilSeverityError, "util/ryx/util_ryxchunk.duplicate_name",
-                            "The chunk already has an entry named \"[1]\"", info, {name});
+    kvx_CUtilMsgHandler::ReportOrThrow(
+        handler, kvx_UtilSeverityError, "util/ryx/util_ryxchunk.duplicate_name",
+        "The chunk already has an entry named \"[1]\"", info, {name});
     return false;
   }
   return true;
@@ -160,8 +162,8 @@ bool kvx_CUtilRyxChunk::CheckNewChunk(kvx_CUtilMsgHandler* handler, const kvx_CU
   } else {
     return true;
   }
-  kvx_CUtilRyxMsg::Report(handler, kvx_UtilSeverityError, code, text, info,
-                          {kvx_CUtilStr(std::to_string(MaxDepth))});
+  kvx_CUtilMsgHandler::ReportOrThrow(handler, kvx_UtilSeverityError, code, text, info,
+                                     {kvx_CUtilStr(std::to_string(MaxDepth))});
   return false;
 }
 
@@ -261,8 +263,9 @@ bool kvx_CUtilRyxChunk::InsertField(kvx_CUtilMsgHandler* handler, const kvx_CUti
   CheckInsertIndex(index, count);
   if (!CheckNewName(handler, info, name, -1)) return false;
   if (!field) {
-    kvx_CUtilRyxMsg::Report(handler, kvx_UtilSeverityError, "util/ryx/util_ryxchunk.null_entry",
-                            "A null field cannot be inserted", info);
+    kvx_CUtilMsgHandler::ReportOrThrow(handler, kvx_UtilSeverityError,
+                                       "util/ryx/util_ryxchunk.null_entry",
+                                       "A null field cannot be inserted", info);
     return false;
   }
   Entry entry;

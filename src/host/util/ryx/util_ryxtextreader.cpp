@@ -9,7 +9,7 @@
 #include <string>
 
 #include "util/msg/util_msg.h"
-#include "util/ryx/util_ryxmsg.h"
+#include "util/msg/util_msghandler.h"
 #include "util/str/util_lineend.h"
 #include "util/str/util_strlit.h"
 #include "util/str/util_utf8.h"
@@ -184,8 +184,8 @@ kvx_CUtilStr kvx_CUtilRyxTextReader::FoundAt(const char* at) const {
 
 bool kvx_CUtilRyxTextReader::Fail(const char* code, const char* stdText, int atLine, int atCol,
                                   std::initializer_list<kvx_CUtilStr> items) {
-  kvx_CUtilRyxMsg::Report(handler, kvx_UtilSeverityError, code, stdText,
-                          kvx_CUtilTextStreamPos(atLine, atCol).CalcStd(info), items);
+  kvx_CUtilMsgHandler::ReportOrThrow(handler, kvx_UtilSeverityError, code, stdText,
+                                     kvx_CUtilTextStreamPos(atLine, atCol).CalcStd(info), items);
   return false;
 }
 

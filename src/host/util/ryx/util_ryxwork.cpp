@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "util/msg/util_msghandler.h"
 #include "util/ryx/util_ryxaccesstree.h"
 #include "util/ryx/util_ryxbinary.h"
-#include "util/ryx/util_ryxmsg.h"
 #include "util/ryx/util_ryxtextreader.h"
 #include "util/ryx/util_ryxtextwriter.h"
 #include "util/stream/util_blockreader.h"
@@ -35,8 +35,9 @@ bool StartsWithBom(std::string_view bytes) noexcept {
 bool CheckStream(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
                  const kvx_CUtilStream* stream) {
   if (stream) return true;
-  kvx_CUtilRyxMsg::Report(handler, kvx_UtilSeverityError, "util/ryx/util_ryxwork.null_stream",
-                          "There is no stream to read or write the chunk", info);
+  kvx_CUtilMsgHandler::ReportOrThrow(handler, kvx_UtilSeverityError,
+                                     "util/ryx/util_ryxwork.null_stream",
+                                     "There is no stream to read or write the chunk", info);
   return false;
 }
 }  // namespace
@@ -46,9 +47,9 @@ bool kvx_CUtilRyxWork::WriteStream(kvx_CUtilMsgHandler* handler, const kvx_CUtil
                                    kvx_CUtilRyxChunk* chunk) {
   if (!CheckStream(handler, info, stream)) return false;
   if (!IsKnownFormat(format)) {
-    kvx_CUtilRyxMsg::Report(handler, kvx_UtilSeverityError, "util/ryx/util_ryxwork.unknown_format",
-                            "Chunks are not written in the format [1]", info,
-                            {kvx_CUtilStr(std::to_string(format))});
+    kvx_CUtilMsgHandler::ReportOrThrow(
+        handler, kvx_UtilSeverityError, "util/ryx/util_ryxwork.unknown_format",
+        "Chunks are not written in the format [1]", info, {kvx_CUtilStr(std::to_string(format))});
     return false;
   }
   if (fromStart) stream->SetPos(0, kvx_CUtilStream::OriginStart);
@@ -63,8 +64,9 @@ bool kvx_CUtilRyxWork::WriteStream(kvx_CUtilMsgHandler* handler, const kvx_CUtil
   }
   // A stream whose write fails without a report of its own must not make a silent failure:
   // callers such as the chunk text control do not test the result.
-  kvx_CUtilRyxMsg::Report(handler, kvx_UtilSeverityError, "util/ryx/util_ryxwork.write_failed",
-                          "The chunk could not be written completely", info, {});
+  kvx_CUtilMsgHandler::ReportOrThrow(handler, kvx_UtilSeverityError,
+                                     "util/ryx/util_ryxwork.write_failed",
+                                     "The chunk could not be written completely", info, {});
   return false;
 }
 
