@@ -11,8 +11,9 @@
 namespace {
 constexpr std::size_t kMinBlock = 1024;
 constexpr std::size_t kMaxBlock = std::size_t(64) << 10;
-// A large tree takes larger blocks, up to about a sixteenth of it: fewer calls to the hooks.
-constexpr std::size_t kMaxLargeBlock = std::size_t(4) << 20;
+// A large tree takes larger blocks, up to about a quarter of it: fewer calls to the hooks, and
+// blocks large enough to hold whole large pages.
+constexpr std::size_t kMaxLargeBlock = std::size_t(8) << 20;
 
 // In front of every object: the arena it lives in, or null for a block of its own. Eight bytes
 // keep the object aligned as the hooks align it.
@@ -30,7 +31,7 @@ struct kvx_CUtilRyxArena::Block {
 
 kvx_CUtilRyxArena::kvx_CUtilRyxArena(std::size_t sizeHint)
     : nextBlockSize(std::clamp(sizeHint, kMinBlock, kMaxBlock)),
-      maxBlockSize(std::clamp(sizeHint / 16, kMaxBlock, kMaxLargeBlock)) {}
+      maxBlockSize(std::clamp(sizeHint / 4, kMaxBlock, kMaxLargeBlock)) {}
 
 kvx_CUtilRyxArena::~kvx_CUtilRyxArena() {
   while (blocks) {

@@ -2,17 +2,6 @@
 
 #include <cstring>
 
-namespace {
-// Short names compare faster in a loop than through a call.
-bool IsSame(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-}  // namespace
-
 std::uint32_t kvx_CUtilRyxNamePool::Hash(std::string_view name) noexcept {
   constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
   std::uint64_t hash = name.size() * kMul;

@@ -1,6 +1,7 @@
 #pragma once
 // One engine string for each distinct name a reader meets: entries of the same name share one
 // counted text instead of holding a copy each, and equal names compare by identity.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,14 @@ class kvx_CUtilRyxNamePool {
 
   // Eight bytes a step: names are short, and most take one or two steps.
   static std::uint32_t Hash(std::string_view name) noexcept;
+  // Short names compare faster in a loop than through a call.
+  static bool IsSame(std::string_view a, std::string_view b) noexcept {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
 
  private:
   struct Slot {

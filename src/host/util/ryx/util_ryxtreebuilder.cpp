@@ -8,8 +8,6 @@ namespace {
 // ones are blocks of their own, which a run leaves as it moves on.
 constexpr std::size_t kMinRunBytes = std::size_t(16) << 10;
 constexpr std::size_t kOwnRunBytes = std::size_t(64) << 10;
-// String bytes come in regions of this size, a longer string alone.
-constexpr std::size_t kBytesRegion = std::size_t(32) << 10;
 }  // namespace
 
 template <class T>
@@ -44,18 +42,31 @@ kvx_CUtilRyxTreeBuilder::kvx_CUtilRyxTreeBuilder(const kvx_CUtilStr& context, st
 
 kvx_CUtilRyxTreeBuilder::~kvx_CUtilRyxTreeBuilder() = default;
 
-char* kvx_CUtilRyxTreeBuilder::AllocBytes(std::size_t size) {
-  if (size <= static_cast<std::size_t>(bytesEnd - bytesNext)) {
-    char* bytes = bytesNext;
-    bytesNext += size;
-    return bytes;
+void kvx_CUtilRyxTreeBuilder::EndField() {
+  kvx_CUtilRyxChunk& chunk = *levels.back().chunk;
+  auto* field = new (*arena) kvx_CUtilRyxField;
+  chunk.entries[chunk.count - 1].obj = field;
+  if (items.empty()) return;
+  Item* placed = arena->AllocArray<Item>(items.size());
+  char* bytes = fieldStrBytes ? arena->AllocArray<char>(fieldStrBytes) : nullptr;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    Item item = items[i];
+    if (item.kind == kStrBytesItem) {
+      item.str = strBytes.data() + item.intVal;
+      item.kind = kvx_UtilRyxItemStr;
+    }
+    if (item.kind == kvx_UtilRyxItemStr && item.len) {
+      std::memcpy(bytes, item.str, item.len);
+      item.str = bytes;
+      bytes += item.len;
+    } else if (item.kind == kvx_UtilRyxItemStr) {
+      item.str = nullptr;
+    }
+    placed[i] = item;
   }
-  if (size >= kBytesRegion / 4) return static_cast<char*>(arena->Alloc(size));
-  bytesNext = static_cast<char*>(arena->Alloc(kBytesRegion));
-  bytesEnd = bytesNext + kBytesRegion;
-  char* bytes = bytesNext;
-  bytesNext += size;
-  return bytes;
+  field->items = placed;
+  field->count = static_cast<int>(items.size());
+  field->capacity = field->count;
 }
 
 int kvx_CUtilRyxTreeBuilder::FindName(Level& level, std::string_view name,
@@ -108,7 +119,7 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view 
   bool continuesShape = false;
   if (depth > 0 && depth - 1 < shapes.size() && index < shapes[depth - 1].count) {
     const kvx_CUtilStr& guess = shapes[depth - 1].entries[index].name;
-    if (guess.GetView() == name) {
+    if (kvx_CUtilRyxNamePool::IsSame(guess.GetView(), name)) {
       shared = &guess;
       continuesShape = level.shapeRun == index;
       level.shapeRun += continuesShape;
@@ -201,4 +212,3 @@ kvx_CUtilPtr<kvx_CUtilRyxChunk> kvx_CUtilRyxTreeBuilder::Finish() {
 }
 
 template struct kvx_CUtilRyxTreeBuilder::Run<kvx_CUtilRyxChunk::Entry>;
-template struct kvx_CUtilRyxTreeBuilder::Run<kvx_CUtilRyxField::Item>;

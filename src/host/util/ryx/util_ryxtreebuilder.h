@@ -5,8 +5,9 @@
 // knows. Internal to korvex::util: the calls a reader makes for every entry and item are inline.
 //
 // Where things go: the entries of the open chunk at each depth grow in a run of their own
-// (sibling chunks at one depth follow one another in the same block), the items of the open
-// field in another; a run that outgrows its block moves once to a block twice its size.
+// (sibling chunks at one depth follow one another in the same block); a run that outgrows its
+// block moves once to a block twice its size. A field, its items and their bytes lie together,
+// placed when the field ends.
 // Duplicates are ruled out without a search where the data allows: a name that follows the
 // chunk's names in order (shorter first, then by bytes), or the one its sibling chunk had at
 // the same place; small chunks compare shared names, large ones keep an index.
@@ -41,9 +42,8 @@ class kvx_CUtilRyxTreeBuilder {
   Status BeginField(std::string_view name, int line, int col, int& firstIndex) {
     const Status status = Begin(name, line, col, false, firstIndex);
     if (status == Status::Ok) {
-      field = new (*arena) kvx_CUtilRyxField;
-      levels.back().chunk->entries[levels.back().chunk->count - 1].obj = field;
-      items.Open();
+      items.clear();
+      strBytes.clear();
       fieldStrBytes = 0;
     }
     return status;
@@ -56,46 +56,41 @@ class kvx_CUtilRyxTreeBuilder {
   // The place of entry index of the open chunk.
   void GetPlace(int index, int& line, int& col) const;
 
-  // Items of the field begun last. A string's bytes are either given whole, or appended to
-  // StrBytes() first, after which AddStr takes everything from start on; TooLong refuses one
-  // past the field's limit.
+  // Items of the field begun last, gathered until EndField places the field, its items and
+  // their bytes in one piece. A string's bytes are either given whole, to stay where they are
+  // until EndField, or appended to StrBytes() first, after which AddStr takes everything from
+  // start on; TooLong refuses one past the field's limit.
   std::string& StrBytes() noexcept { return strBytes; }
   Status AddStr(std::size_t start) {
-    const Status status = AddStr(std::string_view(strBytes).substr(start));
-    strBytes.resize(start);
-    return status;
+    const std::size_t len = strBytes.size() - start;
+    if (!CountStrBytes(len)) return Status::TooLong;
+    Item& item = items.emplace_back();
+    item.intVal = static_cast<std::int64_t>(start);
+    item.len = static_cast<std::uint32_t>(len);
+    item.kind = kStrBytesItem;
+    return Status::Ok;
   }
   Status AddStr(std::string_view bytes) {
-    if (bytes.size() > kvx_CUtilRyxField::MaxStrBytes - fieldStrBytes) return Status::TooLong;
-    fieldStrBytes += bytes.size();
-    char* to = bytes.empty() ? nullptr : AllocBytes(bytes.size());
-    if (to) std::memcpy(to, bytes.data(), bytes.size());
-    Item& item = *items.Push(*arena);
-    item.str = to;
+    if (!CountStrBytes(bytes.size())) return Status::TooLong;
+    Item& item = items.emplace_back();
+    item.str = bytes.data();
     item.len = static_cast<std::uint32_t>(bytes.size());
     item.kind = kvx_UtilRyxItemStr;
     return Status::Ok;
   }
   void AddInt(std::int64_t value) {
-    Item& item = *items.Push(*arena);
+    Item& item = items.emplace_back();
     item.intVal = value;
     item.len = 0;
     item.kind = kvx_UtilRyxItemInt;
   }
   void AddReal(double value) {
-    Item& item = *items.Push(*arena);
+    Item& item = items.emplace_back();
     item.realVal = value;
     item.len = 0;
     item.kind = kvx_UtilRyxItemReal;
   }
-  void EndField() {
-    const std::size_t count = items.Close();
-    if (count) {
-      field->items = items.top - count;
-      field->count = static_cast<int>(count);
-      field->capacity = field->count;
-    }
-  }
+  void EndField();
 
   void EndChunk();
   // The entry that began the innermost open sub-chunk (GetDepth() > 0).
@@ -110,8 +105,8 @@ class kvx_CUtilRyxTreeBuilder {
   using Entry = kvx_CUtilRyxChunk::Entry;
   using Item = kvx_CUtilRyxField::Item;
 
-  // A growing array of the open chunk's entries or the open field's items, in blocks of the
-  // arena; what an earlier chunk or field closed stays where it is.
+  // A growing array of the open chunk's entries, in blocks of the arena; what an earlier chunk
+  // closed stays where it is.
   template <class T>
   struct Run {
     T* start = nullptr;  // of the open array
@@ -158,7 +153,13 @@ class kvx_CUtilRyxTreeBuilder {
   // The index of the entry of the open chunk named name, or -1; shared is its shared string,
   // null only in a long run in order.
   int FindName(Level& level, std::string_view name, const kvx_CUtilStr* shared);
-  char* AllocBytes(std::size_t size);
+  bool CountStrBytes(std::size_t len) noexcept {
+    if (len > kvx_CUtilRyxField::MaxStrBytes - fieldStrBytes) return false;
+    fieldStrBytes += len;
+    return true;
+  }
+  // A string item whose bytes lie in strBytes, at the offset its intVal holds.
+  static constexpr std::uint8_t kStrBytesItem = 0xFF;
 
   kvx_CUtilStr context;
   std::size_t sizeHint;
@@ -169,10 +170,7 @@ class kvx_CUtilRyxTreeBuilder {
   std::vector<Level> levels;
   std::vector<Run<Entry>> entries;  // one a depth
   std::vector<Shape> shapes;        // one a depth below the root
-  Run<Item> items;
-  kvx_CUtilRyxField* field = nullptr;  // begun last
+  std::vector<Item> items;          // of the open field
   std::size_t fieldStrBytes = 0;
-  char* bytesNext = nullptr;
-  char* bytesEnd = nullptr;
   std::string strBytes;
 };
