@@ -49,9 +49,9 @@ class KVX_UTIL_API kvx_CUtilRyxWork {
   /// end, leaving the stream at its end: the binary form when it starts with the binary magic
   /// (IsBinary), otherwise text decoded by kvx_CUtilUnicodeStream::DecodeText (UTF-16 by its
   /// BOM, else UTF-8 with one BOM skipped). The empty text gives an empty chunk. A null stream
-  /// is reported (null_stream). A stream that lends its bytes (a memory stream) has UTF-8 text
-  /// read where it lies, without a copy. The stream's bytes stay as they are, on an error and on
-  /// std::bad_alloc too.
+  /// is reported (null_stream). From a stream that lends its bytes (a memory stream), UTF-8
+  /// text without a BOM is read where it lies, without a copy. The stream's bytes stay as they
+  /// are, on an error and on std::bad_alloc too.
   static kvx_CUtilPtr<kvx_CUtilRyxChunk> ReadStreamSimple(kvx_CUtilMsgHandler* handler,
                                                           const kvx_CUtilStr& info,
                                                           kvx_CUtilStream* stream, bool fromStart);
