@@ -496,6 +496,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"AfterLineAndNextLineSeparatorsInAString",
                   "a = 1;\rs = \"\xE2\x80\xA8\xC2\x85\", @;", "syntax", 2, 11},
         ErrorCase{"UnclosedChunkAfterCr", "x {\r  a = 1;\r", "syntax", 3, 1},
+        // The column after blanks alone is their count, after a comment its characters'.
+        ErrorCase{"AfterTabsAndBlanks", "a = 1;\n\t  b = @;", "syntax", 2, 8},
+        ErrorCase{"UnclosedChunkAfterAComment", "x {\n  // caf\xC3\xA9", "syntax", 2, 10},
         ErrorCase{"AfterACrInAString", "a = 1;\rb = \"x\ry\", @;", "syntax", 3, 5},
         ErrorCase{"CrLfInAString", "a = \"x\r\ny\";", "unterminated_string", 1, 5},
         ErrorCase{"AfterAParagraphSeparatorInAString", "a = 1;\nb = \"x\xE2\x80\xA9y\", @;",

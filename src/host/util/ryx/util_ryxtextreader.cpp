@@ -123,6 +123,9 @@ kvx_CUtilPtr<kvx_CUtilRyxChunk> kvx_CUtilRyxTextReader::Read(kvx_CUtilMsgHandler
 
 void kvx_CUtilRyxTextReader::SkipBlanksAndComments() noexcept {
   const char* q = p;
+  // Only blanks since a line end began here: the column at the stop is their count, which
+  // spares ColOf a second pass over the indentation.
+  bool blanksOnly = false;
   while (q < end) {
     const char c = *q;
     if (c == ' ') {
@@ -133,13 +136,19 @@ void kvx_CUtilRyxTextReader::SkipBlanksAndComments() noexcept {
       q += lineEnd;
       if (line < INT_MAX) ++line;
       lineStart = q;
+      blanksOnly = true;
     } else if (c == '/' && end - q > 1 && q[1] == '/') {
       q = kvx_CUtilLineEnd::Find(q + 2, end);
+      blanksOnly = false;
     } else {
       break;
     }
   }
   p = q;
+  if (blanksOnly) {
+    colAt = q;
+    col = q - lineStart < INT_MAX ? static_cast<int>(q - lineStart) + 1 : INT_MAX;
+  }
 }
 
 int kvx_CUtilRyxTextReader::ColOf(const char* at) noexcept {
