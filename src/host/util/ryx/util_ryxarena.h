@@ -37,6 +37,9 @@ class KVX_UTIL_API kvx_CUtilRyxArena : public kvx_CUtilPtrBase {
   // that grows while it is read and moves to a larger block each time.
   void* AllocBlock(std::size_t size);
   void FreeBlock(void* block) noexcept;
+  // Asks the system to back a block about to be written whole with large pages where it can,
+  // which makes its first touch several times cheaper than page by page. Only a hint.
+  static void AdviseLargePages(void* block, std::size_t size) noexcept;
 
   // The operator new and delete behind KVX_UTIL_RYX_ARENA_ALLOC. Each object has a hidden
   // header naming its arena (null for a block of its own from the hooks), so that one delete

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "util/ryx/util_ryxarena.h"
 #include "util/str/util_strlit.h"
 
 // The text under construction, written through a pointer: each entry first makes room for the
@@ -35,7 +36,10 @@ class kvx_CUtilRyxTextWriter::Out {
 
   void Grow(std::size_t size) {
     const std::size_t need = used + size;
-    if (need > text.capacity()) text.reserve(std::max({2 * text.capacity(), need, kStep}));
+    if (need > text.capacity()) {
+      text.reserve(std::max({2 * text.capacity(), need, kStep}));
+      kvx_CUtilRyxArena::AdviseLargePages(text.data(), text.capacity());
+    }
     text.resize(std::min(text.capacity(), std::max(need, used + kStep)));
   }
 
