@@ -4,19 +4,24 @@
 #include <utility>
 
 #include "util/msg/util_msghandler.h"
+#include "util/ryx/util_ryxfield.h"
 #include "util/ryx/util_ryxwork.h"
 #include "util/stream/util_memstream.h"
+#include "util/stream/util_textstreampos.h"
 #include "util/stream/util_unicodestream.h"
 
 namespace {
-// The first error a handler received, as a user reads it: its text and its place.
-std::string ErrorText(const kvx_CUtilMsgHandler& handler, const char* fallback) {
+// The first error a handler received, as a user reads it: its text and its place, which also
+// goes into pos when it names one.
+std::string ErrorText(const kvx_CUtilMsgHandler& handler, const char* fallback,
+                      kvx_CUtilTextStreamPos* pos = nullptr) {
   for (const kvx_CUtilMsgHandler::Record& record : handler.GetRecords()) {
     if (record.severity < kvx_UtilSeverityError) continue;
     std::string text(record.msg.CalcStdText().GetView());
     kvx_CUtilStrBuf place;
     if (kvx_CUtilMsg::GetInfoFrom(place, record.msg.GetInfo().GetChars(), 0) && place.GetLen()) {
       text += " (" + std::string(place.GetView()) + ")";
+      if (pos) kvx_CUtilTextStreamPos::ParseStd(*pos, place.GetStr());
     }
     return text;
   }
@@ -39,24 +44,6 @@ bool FileNameOf(const kvx_CUtilStr& path, std::string& name, std::string& error)
   return false;
 }
 
-// Takes entries inserted at index out again unless the insertion is kept: a paste is all of the
-// clipboard or nothing.
-class InsertUndo {
- public:
-  InsertUndo(kvx_CUtilRyxChunk& chunk, int index) : chunk(chunk), index(index) {}
-  InsertUndo(const InsertUndo&) = delete;
-  InsertUndo& operator=(const InsertUndo&) = delete;
-  ~InsertUndo() {
-    while (count > 0) chunk.Remove(index + --count);
-  }
-  void Inserted() noexcept { ++count; }
-  void Keep() noexcept { count = 0; }
-
- private:
-  kvx_CUtilRyxChunk& chunk;
-  int index;
-  int count = 0;
-};
 }  // namespace
 
 kvx_CChunkEditDoc::kvx_CChunkEditDoc()
@@ -64,32 +51,56 @@ kvx_CChunkEditDoc::kvx_CChunkEditDoc()
       clipboard(new kvx_CUtilRyxChunk()),
       format(kvx_UtilFormatUtf8) {}
 
-bool kvx_CChunkEditDoc::Open(const kvx_CUtilStr& newPath, std::string& error) {
+kvx_CChunkEditDoc::OpenResult kvx_CChunkEditDoc::Open(const kvx_CUtilStr& newPath,
+                                                      std::string& error, BrokenText& broken) {
   std::string name;
   std::string bytes;
   kvx_CChunkEditFile::Stamp newStamp;
   if (!FileNameOf(newPath, name, error) ||
       !kvx_CChunkEditFile::Read(name, bytes, newStamp, error)) {
-    return false;
+    return OpenFailed;
   }
   kvx_CUtilPtr<kvx_CUtilMsgHandler> handler(new kvx_CUtilMsgHandler());
-  // A memory stream lends its bytes to the reader in one piece.
-  kvx_CUtilPtr<kvx_CUtilMemStream> stream(new kvx_CUtilMemStream(std::move(bytes)));
   int foundFormat = kvx_UtilFormatUtf8;
-  kvx_CUtilPtr<kvx_CUtilRyxChunk> read =
-      kvx_CUtilRyxWork::ReadStream(handler.Get(), newPath, stream.Get(), true, foundFormat);
-  if (!read || HasError(*handler)) {
-    error = ErrorText(*handler, "The file holds no chunk.");
-    return false;
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> read;
+  {
+    // A memory stream lends its bytes to the reader in one piece; a text that does not read is
+    // decoded from them after.
+    kvx_CUtilPtr<kvx_CUtilMemStream> stream(new kvx_CUtilMemStream(std::move(bytes)));
+    read = kvx_CUtilRyxWork::ReadStream(handler.Get(), newPath, stream.Get(), true, foundFormat);
+    if (!read || HasError(*handler)) {
+      read = nullptr;
+      const std::string_view held = stream->GetBytes();
+      // Binary data has no text to mend.
+      if (kvx_CUtilRyxWork::IsBinary(held)) {
+        error = ErrorText(*handler, "The file holds no chunk.");
+        return OpenFailed;
+      }
+      kvx_CUtilTextStreamPos pos;
+      broken.error = ErrorText(*handler, "The file holds no chunk.", &pos);
+      broken.line = pos.line;
+      broken.col = pos.col;
+      broken.text = kvx_CUtilUnicodeStream::DecodeText(held, foundFormat);
+    }
   }
-  chunk = read;
+  chunk = read ? read : kvx_CUtilPtr<kvx_CUtilRyxChunk>(new kvx_CUtilRyxChunk());
+  history.Clear();
   path = newPath;
   stamp = reported = newStamp;
   format = foundFormat;
   dirty = false;
-  return true;
+  return read ? OpenChunk : OpenBroken;
 }
 
+void kvx_CChunkEditDoc::Clear() {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> empty(new kvx_CUtilRyxChunk());
+  history.Clear();
+  chunk = empty;
+  path = kvx_CUtilStr();
+  stamp = reported = kvx_CChunkEditFile::Stamp();
+  format = kvx_UtilFormatUtf8;
+  dirty = false;
+}
 kvx_CChunkEditDoc::SaveCheck kvx_CChunkEditDoc::CheckSave(const kvx_CUtilStr& newPath) {
   std::string name;
   std::string error;
@@ -132,78 +143,148 @@ bool kvx_CChunkEditDoc::TakeDiskChange() {
   return true;
 }
 
-void kvx_CChunkEditDoc::SetChunk(kvx_CUtilRyxChunk* newChunk) {
-  if (newChunk == chunk.Get()) return;
-  chunk = newChunk;
+template <class Mutate>
+kvx_CChunkEditDoc::Change kvx_CChunkEditDoc::Apply(const Path& parent, Mutate mutate) {
+  Change change;
+  kvx_CUtilRyxChunk* at = kvx_CChunkEditLayout::FindChunk(chunk.Get(), parent);
+  if (!at) return change;
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> before = kvx_CChunkEditHistory::CalcSnapshot(*chunk);
+  try {
+    mutate(*at, change);
+  } catch (...) {
+    // The snapshot is the chunk as it was, whatever the failure left half done.
+    chunk = before;
+    throw;
+  }
+  if (change.IsNone()) return change;
+  change.parent = parent;
+  change.before = before;
   dirty = true;
+  // Without room for the step the change stays, but cannot be undone: the history is cleared
+  // so that no older step undoes into a chunk that was never there.
+  try {
+    history.Push({before, parent, change.index, change.removed, change.added});
+  } catch (...) {
+    history.Clear();
+    throw;
+  }
+  return change;
 }
 
-int kvx_CChunkEditDoc::Copy(int index, bool add) {
-  if (index < 0 || index >= chunk->GetCount()) return -1;
+kvx_CChunkEditDoc::Change kvx_CChunkEditDoc::SetChunk(
+    const kvx_CUtilPtr<kvx_CUtilRyxChunk>& newChunk) {
+  Change change;
+  if (newChunk == chunk) return change;
+  change = {chunk, {}, 0, chunk->GetCount(), newChunk->GetCount()};
+  history.Push({chunk, {}, 0, change.removed, change.added});
+  chunk = newChunk;
+  dirty = true;
+  return change;
+}
+
+bool kvx_CChunkEditDoc::Copy(const Path& parent, int index, bool add) {
+  const kvx_CUtilRyxChunk* at = kvx_CChunkEditLayout::FindChunk(chunk.Get(), parent);
+  if (!at || index < 0 || index >= at->GetCount()) return false;
   kvx_CUtilPtr<kvx_CUtilRyxChunk> copied(
       add ? clipboard->CalcCopy() : kvx_CUtilPtr<kvx_CUtilRyxChunk>(new kvx_CUtilRyxChunk()));
-  const kvx_CUtilStr name = chunk->GetName(index);
+  const kvx_CUtilStr name = at->GetName(index);
   // A name the clipboard holds already is replaced: the newest copy wins.
   const int existing = copied->FindIndex(name.GetView());
   if (existing >= 0) copied->Remove(existing);
-  copied->InsertCopy(nullptr, {}, copied->GetCount(), name, *chunk, index);
+  copied->InsertCopy(nullptr, {}, copied->GetCount(), name, *at, index);
   clipboard = copied;
-  return index;
-}
-
-int kvx_CChunkEditDoc::Cut(int index, bool add) {
-  if (Copy(index, add) < 0) return -1;
-  return Delete(index);
-}
-
-int kvx_CChunkEditDoc::Paste(int index) {
-  if (index < 0 || index > chunk->GetCount() || clipboard->GetCount() == 0) return -1;
-  InsertUndo undo(*chunk, index);
-  for (int i = 0; i < clipboard->GetCount(); ++i) {
-    chunk->InsertCopy(nullptr, {}, index + i, UniqueName(clipboard->GetName(i)), *clipboard, i);
-    undo.Inserted();
-  }
-  undo.Keep();
-  dirty = true;
-  return index;
-}
-
-int kvx_CChunkEditDoc::New(int index) {
-  if (index < 0 || index > chunk->GetCount()) return -1;
-  kvx_CUtilPtr<kvx_CUtilRyxField> field(new kvx_CUtilRyxField());
-  field->AppendStr(kvx_CUtilStr());
-  chunk->InsertField(nullptr, {}, index, UniqueName("new_entry"), field.Get());
-  dirty = true;
-  return index;
-}
-
-int kvx_CChunkEditDoc::Delete(int index) {
-  if (index < 0 || index >= chunk->GetCount()) return -1;
-  chunk->Remove(index);
-  dirty = true;
-  return index < chunk->GetCount() ? index : chunk->GetCount() - 1;
-}
-
-bool kvx_CChunkEditDoc::Rename(int index, const kvx_CUtilStr& name, std::string& error) {
-  if (index < 0 || index >= chunk->GetCount()) return false;
-  if (chunk->GetName(index) == name) return true;
-  kvx_CUtilPtr<kvx_CUtilMsgHandler> handler(new kvx_CUtilMsgHandler());
-  if (!chunk->Rename(handler.Get(), {}, index, name)) {
-    error = ErrorText(*handler, "The entry cannot have that name.");
-    return false;
-  }
-  dirty = true;
   return true;
+}
+
+kvx_CChunkEditDoc::Change kvx_CChunkEditDoc::Cut(const Path& parent, int index, bool add) {
+  if (!Copy(parent, index, add)) return {};
+  return Delete(parent, index);
+}
+
+kvx_CChunkEditDoc::Change kvx_CChunkEditDoc::Paste(const Path& parent, int index) {
+  return Apply(parent, [&](kvx_CUtilRyxChunk& at, Change& change) {
+    if (index < 0 || index > at.GetCount() || clipboard->GetCount() == 0) return;
+    for (int i = 0; i < clipboard->GetCount(); ++i) {
+      at.InsertCopy(nullptr, {}, index + i, UniqueName(at, clipboard->GetName(i)), *clipboard, i);
+    }
+    change = {nullptr, {}, index, 0, clipboard->GetCount()};
+  });
+}
+
+kvx_CChunkEditDoc::Change kvx_CChunkEditDoc::New(const Path& parent, int index) {
+  return Apply(parent, [&](kvx_CUtilRyxChunk& at, Change& change) {
+    if (index < 0 || index > at.GetCount()) return;
+    kvx_CUtilPtr<kvx_CUtilRyxField> field(new kvx_CUtilRyxField());
+    field->AppendStr(kvx_CUtilStr());
+    at.InsertField(nullptr, {}, index, UniqueName(at, "new_entry"), field.Get());
+    change = {nullptr, {}, index, 0, 1};
+  });
+}
+
+kvx_CChunkEditDoc::Change kvx_CChunkEditDoc::Delete(const Path& parent, int index) {
+  return Apply(parent, [&](kvx_CUtilRyxChunk& at, Change& change) {
+    if (index < 0 || index >= at.GetCount()) return;
+    at.Remove(index);
+    change = {nullptr, {}, index, 1, 0};
+  });
+}
+
+kvx_CChunkEditDoc::Change kvx_CChunkEditDoc::Rename(const Path& parent, int index,
+                                                    const kvx_CUtilStr& name, std::string& error) {
+  return Apply(parent, [&](kvx_CUtilRyxChunk& at, Change& change) {
+    if (index < 0 || index >= at.GetCount() || at.GetName(index) == name) return;
+    kvx_CUtilPtr<kvx_CUtilMsgHandler> handler(new kvx_CUtilMsgHandler());
+    if (!at.Rename(handler.Get(), {}, index, name)) {
+      error = ErrorText(*handler, "The entry cannot have that name.");
+      return;
+    }
+    change = {nullptr, {}, index, 1, 1};
+  });
+}
+
+kvx_CChunkEditDoc::Change kvx_CChunkEditDoc::SetStr(const Path& parent, int index,
+                                                    const kvx_CUtilStr& value) {
+  return Apply(parent, [&](kvx_CUtilRyxChunk& at, Change& change) {
+    if (index < 0 || index >= at.GetCount() || at.IsChunk(index)) return;
+    kvx_CUtilPtr<kvx_CUtilRyxField> field(new kvx_CUtilRyxField());
+    field->AppendStr(value);
+    const kvx_CUtilStr name = at.GetName(index);
+    const kvx_CUtilStr context = at.GetContext(index);
+    const int line = at.GetLine(index);
+    const int col = at.GetCol(index);
+    at.Remove(index);
+    at.InsertField(nullptr, {}, index, name, field.Get());
+    if (line > 0) at.SetPlace(index, context, line, col);
+    change = {nullptr, {}, index, 1, 1};
+  });
 }
 
 void kvx_CChunkEditDoc::ClearClipboard() {
   clipboard = new kvx_CUtilRyxChunk();
 }
 
-kvx_CUtilStr kvx_CChunkEditDoc::UniqueName(const kvx_CUtilStr& wanted) const {
-  if (chunk->FindIndex(wanted.GetView()) < 0) return wanted;
+kvx_CChunkEditDoc::Change kvx_CChunkEditDoc::Undo() {
+  return Travel(true);
+}
+
+kvx_CChunkEditDoc::Change kvx_CChunkEditDoc::Redo() {
+  return Travel(false);
+}
+
+kvx_CChunkEditDoc::Change kvx_CChunkEditDoc::Travel(bool back) {
+  kvx_CChunkEditHistory::Step step;
+  if (!(back ? history.Undo(chunk, step) : history.Redo(chunk, step))) return {};
+  Change change{chunk, step.parent, step.index, step.added, step.removed};
+  chunk = step.chunk;
+  dirty = true;
+  return change;
+}
+
+kvx_CUtilStr kvx_CChunkEditDoc::UniqueName(const kvx_CUtilRyxChunk& at,
+                                           const kvx_CUtilStr& wanted) const {
+  if (at.FindIndex(wanted.GetView()) < 0) return wanted;
   for (int number = 2;; ++number) {
     const kvx_CUtilStr candidate(std::string(wanted.GetView()) + "_" + std::to_string(number));
-    if (chunk->FindIndex(candidate.GetView()) < 0) return candidate;
+    if (at.FindIndex(candidate.GetView()) < 0) return candidate;
   }
 }

@@ -1,10 +1,9 @@
-// The chunk editor: chunkedit [--screenshot out.png] [file]
+// The chunk editor: chunkedit [--screenshot out.png | --timings] [file]
 #include <wx/app.h>
 #include <wx/cmdline.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
-#include <wx/listbox.h>
 #include <wx/timer.h>
 
 #include <csignal>
@@ -14,6 +13,8 @@
 #include "chunkedit_app.h"
 #include "chunkedit_frame.h"
 #include "chunkedit_preview.h"
+#include "chunkedit_timings.h"
+#include "chunkedit_tree.h"
 #include "gui/interf/gui_interf_envstd.h"
 #include "gui/interf/gui_interf_str.h"
 
@@ -60,14 +61,22 @@ class kvx_CChunkEditToolApp : public kvx_CChunkEditApp {
     if (!wxApp::OnInit()) return false;
     env = std::make_unique<kvx_CGuiInterfEnvStd>();
     auto* frame = new kvx_CChunkEditFrame(env.get());
-    // Not yet in the main loop, whose catch would tell the user.
-    try {
-      if (!file.empty()) frame->OpenFile(kvx_GuiInterfEngStrOfWxStr(file));
-    } catch (...) {
-      ReportFailure(nullptr, std::current_exception());
-    }
-    if (!screenshot.empty()) SelectTexture(*frame);
     frame->Show();
+    if (timings) {
+      timer = std::make_unique<kvx_CChunkEditTimings>(frame, kvx_GuiInterfEngStrOfWxStr(file));
+      return true;
+    }
+    // The window first: a large file takes a while to read, and the window says so meanwhile.
+    if (!file.empty()) {
+      frame->CallAfter([this, frame] {
+        try {
+          frame->OpenFile(kvx_GuiInterfEngStrOfWxStr(file));
+          if (!screenshot.empty()) SelectTexture(*frame);
+        } catch (...) {
+          ReportFailure(nullptr, std::current_exception());
+        }
+      });
+    }
     if (!screenshot.empty()) {
       timer = std::make_unique<ScreenshotTimer>(frame, screenshot);
       timer->Start(100);
@@ -76,7 +85,9 @@ class kvx_CChunkEditToolApp : public kvx_CChunkEditApp {
   }
 
   int OnExit() override {
-    const bool failed = timer && !timer->succeeded;
+    const auto* shot = dynamic_cast<const ScreenshotTimer*>(timer.get());
+    const auto* measured = dynamic_cast<const kvx_CChunkEditTimings*>(timer.get());
+    const bool failed = (shot && !shot->succeeded) || (measured && !measured->succeeded);
     timer.reset();
     env.reset();
     return failed ? 1 : 0;
@@ -84,33 +95,44 @@ class kvx_CChunkEditToolApp : public kvx_CChunkEditApp {
 
   void OnInitCmdLine(wxCmdLineParser& parser) override {
     parser.AddOption("", "screenshot", "write a picture of the window to this PNG file and quit");
+    parser.AddSwitch("", "timings",
+                     "open the file, delete an entry, undo, save a copy; print the times");
     parser.AddParam("chunk file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
     wxApp::OnInitCmdLine(parser);
   }
   bool OnCmdLineParsed(wxCmdLineParser& parser) override {
     parser.Found("screenshot", &screenshot);
+    timings = parser.Found("timings");
     if (parser.GetParamCount()) file = parser.GetParam(0);
     return wxApp::OnCmdLineParsed(parser);
   }
 
  private:
-  // The picture shows the preview too: select the first entry that names a texture.
-  static void SelectTexture(kvx_CChunkEditFrame& frame) {
-    wxListBox* list = frame.GetList();
-    for (unsigned i = 0; i < list->GetCount(); ++i) {
-      list->SetSelection(i);
-      wxCommandEvent select(wxEVT_LISTBOX, list->GetId());
-      select.SetInt(i);
-      list->GetEventHandler()->ProcessEvent(select);
-      if (frame.GetPreview()->HasImage()) return;
+  // The picture shows a branch of the tree and the preview too: select the first entry that
+  // names a texture, sub-chunks searched in order.
+  static bool SelectTexture(kvx_CChunkEditFrame& frame, const kvx_CChunkEditTree::Path& parent,
+                            const kvx_CUtilRyxChunk& chunk) {
+    for (int i = 0; i < chunk.GetCount(); ++i) {
+      if (const kvx_CUtilRyxChunk* sub = chunk.GetChunk(i)) {
+        kvx_CChunkEditTree::Path path = parent;
+        path.push_back(chunk.GetName(i));
+        if (SelectTexture(frame, path, *sub)) return true;
+        continue;
+      }
+      frame.GetTree()->SelectEntry(parent, i);
+      if (frame.GetPreview()->HasImage()) return true;
     }
-    if (list->GetCount()) list->SetSelection(0);
+    return false;
+  }
+  static void SelectTexture(kvx_CChunkEditFrame& frame) {
+    if (!SelectTexture(frame, {}, *frame.GetDoc().GetChunk())) frame.GetTree()->SelectEntry({}, 0);
   }
 
   std::unique_ptr<kvx_CGuiInterfEnvStd> env;
-  std::unique_ptr<ScreenshotTimer> timer;
+  std::unique_ptr<wxTimer> timer;
   wxString file;
   wxString screenshot;
+  bool timings = false;
 };
 
 wxIMPLEMENT_APP(kvx_CChunkEditToolApp);

@@ -90,7 +90,6 @@ wxImage AlphaOf(const wxImage& image) {
 }
 
 wxBitmap Fitted(const wxImage& image) {
-  if (!image.IsOk()) return wxBitmap(kViewSize, kViewSize);
   const double scale =
       std::min(double(kViewSize) / image.GetWidth(), double(kViewSize) / image.GetHeight());
   const int width = std::max(1, int(image.GetWidth() * scale));
@@ -100,8 +99,13 @@ wxBitmap Fitted(const wxImage& image) {
 }  // namespace
 
 kvx_CChunkEditPreview::kvx_CChunkEditPreview(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
-  colorView = new wxStaticBitmap(this, wxID_ANY, wxBitmap(kViewSize, kViewSize));
-  alphaView = new wxStaticBitmap(this, wxID_ANY, wxBitmap(kViewSize, kViewSize));
+  // Shown only with an image in them: an empty bitmap shows as a black square.
+  colorView = new wxStaticBitmap(this, wxID_ANY, wxNullBitmap, wxDefaultPosition,
+                                 wxSize(kViewSize, kViewSize));
+  alphaView = new wxStaticBitmap(this, wxID_ANY, wxNullBitmap, wxDefaultPosition,
+                                 wxSize(kViewSize, kViewSize));
+  colorView->Hide();
+  alphaView->Hide();
   label = new wxStaticText(this, wxID_ANY, "Select an entry that names a .tga or .png texture.");
   auto* images = new wxBoxSizer(wxHORIZONTAL);
   images->Add(colorView, 0, wxALL, 4);
@@ -166,7 +170,14 @@ wxString kvx_CChunkEditPreview::Decode(const kvx_CUtilStr& resName, bool tga, wx
   return reason;
 }
 
+bool kvx_CChunkEditPreview::IsShowingViews() const {
+  return colorView->IsShown() || alphaView->IsShown();
+}
+
 void kvx_CChunkEditPreview::Present(const wxImage& color, const wxImage& alpha) {
-  colorView->SetBitmap(Fitted(color));
-  alphaView->SetBitmap(Fitted(alpha));
+  const bool shown = color.IsOk() && alpha.IsOk();
+  colorView->SetBitmap(shown ? Fitted(color) : wxNullBitmap);
+  alphaView->SetBitmap(shown ? Fitted(alpha) : wxNullBitmap);
+  colorView->Show(shown);
+  alphaView->Show(shown);
 }

@@ -25,6 +25,8 @@ class kvx_CChunkEditPreview : public wxPanel {
   // What the last Show found: empty, or the reason nothing is shown.
   const wxString& GetStatus() const noexcept { return status; }
   bool HasImage() const noexcept { return hasImage; }
+  // Whether the colour and alpha views are on show (they are only with an image in them).
+  bool IsShowingViews() const;
 
  private:
   // Reads the texture into the images; the reason when there is none.

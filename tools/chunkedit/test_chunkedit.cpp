@@ -8,7 +8,6 @@
 #include <sys/resource.h>
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
-#include <wx/listbox.h>
 #include <wx/uiaction.h>
 
 #include <cerrno>
@@ -18,6 +17,7 @@
 #include <string>
 
 #include "chunkedit_frame.h"
+#include "chunkedit_tree.h"
 #include "gui/util/gui_util_cmdid.h"
 #include "gui/util/gui_util_helpbutton.h"
 #include "support/test_focus.h"
@@ -54,7 +54,7 @@ class ContextMenuChooser : public wxTimer {
 
 TEST_F(ChunkEditTest, OpensTheFileIntoListTextAndTitle) {
   EXPECT_EQ(DocNames(), (std::vector<std::string>{"title", "seed", "fog", "lights", "note"}));
-  EXPECT_EQ(frame->GetList()->GetString(3), "lights { }");
+  EXPECT_EQ(frame->GetTree()->GetTopLabel(3), "lights { }");
   EXPECT_TRUE(frame->GetTextView()->GetValue().Contains("sun = \"directional\";"));
   EXPECT_EQ(frame->GetTitle(), "level.ryx - Chunk editor");
   EXPECT_EQ(frame->GetDoc().GetFormat(), kvx_UtilFormatUtf8);
@@ -80,11 +80,15 @@ TEST_F(ChunkEditTest, KeysRenameCopyAndPasteEntriesOnTheList) {
 }
 
 TEST_F(ChunkEditTest, TheContextMenuDeletesTheEntryUnderTheMouse) {
-  wxListBox* list = frame->GetList();
-  ASSERT_TRUE(kvx_TestFocus(list));
-  // The middle of the third row: the rows are as high as the list's font.
-  const int rowHeight = list->GetCharHeight() + 8;
-  const wxPoint onRow = list->ClientToScreen(wxPoint(20, rowHeight * 2 + rowHeight / 2));
+  kvx_CChunkEditTree* tree = frame->GetTree();
+  ASSERT_TRUE(kvx_TestFocus(tree));
+  wxTreeItemIdValue cookie;
+  wxTreeItemId row = tree->GetFirstChild(tree->GetRootItem(), cookie);
+  for (int i = 0; i < 2; ++i) row = tree->GetNextChild(tree->GetRootItem(), cookie);
+  wxRect rect;
+  ASSERT_TRUE(tree->GetBoundingRect(row, rect, true));
+  // The middle of the third row's label.
+  const wxPoint onRow = tree->ClientToScreen(rect.GetPosition() + wxPoint(4, rect.height / 2));
   ContextMenuChooser chooser(*frame, CmdIdDelete);
   wxUIActionSimulator simulator;
   simulator.MouseMove(onRow);
@@ -207,7 +211,7 @@ TEST_F(ChunkEditTest, TheTitleShowsAFileThatIsGone) {
 TEST_F(ChunkEditTest, TheHelpButtonShowsHelpInTheToolsOwnPane) {
   frame->GetHelpPane()->Clear();
   wxWindow* button = nullptr;
-  for (wxWindow* child : frame->GetList()->GetParent()->GetChildren()) {
+  for (wxWindow* child : frame->GetTree()->GetParent()->GetChildren()) {
     if (dynamic_cast<kvx_CGuiUtilHelpButton*>(child)) button = child;
   }
   ASSERT_NE(button, nullptr);
@@ -220,7 +224,7 @@ TEST_F(ChunkEditTest, TheHelpButtonShowsHelpInTheToolsOwnPane) {
 }
 
 TEST_F(ChunkEditTest, EditsAStringFieldInItsLiteralForm) {
-  frame->GetList()->SetSelection(0);
+  frame->GetTree()->SelectEntry({}, 0);
   wxTEST_DIALOG(frame->RunListCommand(CmdIdEdit),
                 wxExpectModal<wxTextEntryDialog>("\"Pier\\tnorth\""));
   EXPECT_EQ(frame->GetDoc().GetChunk()->GetField(0)->GetStr(0), "Pier\tnorth");
@@ -228,7 +232,7 @@ TEST_F(ChunkEditTest, EditsAStringFieldInItsLiteralForm) {
 }
 
 TEST_F(ChunkEditTest, ChoosesAStringFieldsValueInTheComboBox) {
-  frame->GetList()->SetSelection(0);
+  frame->GetTree()->SelectEntry({}, 0);
   wxString offered;
   wxCommandEvent choose(wxEVT_MENU, kvx_CChunkEditFrame::IdChooseValue);
   wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(choose),

@@ -6,7 +6,6 @@
 #include "test_chunkedit_fixture.h"
 
 #include <gtest/gtest.h>
-#include <wx/listbox.h>
 #include <wx/uiaction.h>
 
 #include <cstdint>
@@ -126,12 +125,12 @@ TEST_F(ChunkEditTest, AnExceptionFromAnyHandlerBecomesABoxAndTheEditorGoesOn) {
 
 TEST_F(ChunkEditTest, APasteThatRunsOutOfMemoryAnywhereKeepsTheDocument) {
   // Two entries on the clipboard: a paste could stop between them.
-  frame->GetList()->SetSelection(3);
+  frame->GetTree()->SelectEntry({}, 3);
   SendCommand(CmdIdCopy);
-  frame->GetList()->SetSelection(1);
+  frame->GetTree()->SelectEntry({}, 1);
   SendCommand(CmdIdCopyAdd);
   const kvx_CUtilPtr<kvx_CUtilRyxChunk> before = frame->GetDoc().GetChunk()->CalcCopy();
-  frame->GetList()->SetSelection(3);
+  frame->GetTree()->SelectEntry({}, 3);
   SendCommand(CmdIdPasteAbove);
   const kvx_CUtilPtr<kvx_CUtilRyxChunk> after = frame->GetDoc().GetChunk()->CalcCopy();
   ASSERT_EQ(after->GetCount(), before->GetCount() + 2);
@@ -140,7 +139,7 @@ TEST_F(ChunkEditTest, APasteThatRunsOutOfMemoryAnywhereKeepsTheDocument) {
   long failures = 0;
   for (long n = 1; n < 10000; ++n) {
     ASSERT_TRUE(frame->OpenFile(kvx_CUtilStr(path)));
-    frame->GetList()->SetSelection(3);
+    frame->GetTree()->SelectEntry({}, 3);
     hooks.FailAt(n);
     wxString message;
     wxTEST_DIALOG(SendCommand(CmdIdPasteAbove), AnswerBox(wxID_OK, message).Optional());
@@ -154,8 +153,8 @@ TEST_F(ChunkEditTest, APasteThatRunsOutOfMemoryAnywhereKeepsTheDocument) {
       EXPECT_TRUE(shown->IsEqual(*frame->GetDoc().GetChunk())) << n;
     }
     std::vector<std::string> listed;
-    for (unsigned i = 0; i < frame->GetList()->GetCount(); ++i) {
-      listed.emplace_back(frame->GetList()->GetString(i).BeforeFirst(' ').utf8_string());
+    for (int i = 0; i < frame->GetTree()->GetTopCount(); ++i) {
+      listed.emplace_back(frame->GetTree()->GetTopLabel(i).BeforeFirst(' ').utf8_string());
     }
     EXPECT_EQ(listed, NamesOf(*shown)) << n;
     if (!failed) {
@@ -172,10 +171,10 @@ TEST_F(ChunkEditTest, APasteThatRunsOutOfMemoryAnywhereKeepsTheDocument) {
 }
 
 TEST_F(ChunkEditTest, AKeyWhoseCommandRunsOutOfMemoryIsReportedAndWorksNextTime) {
-  frame->GetList()->SetSelection(1);
+  frame->GetTree()->SelectEntry({}, 1);
   SendCommand(CmdIdCopy);
   const std::vector<std::string> names = DocNames();
-  ASSERT_TRUE(kvx_TestFocus(frame->GetList()));
+  ASSERT_TRUE(kvx_TestFocus(frame->GetTree()));
   kvx_CTestAllocHooks hooks;
   wxString message;
   // The key reaches the handler from inside the toolkit's callback.
@@ -235,11 +234,7 @@ TEST_F(ChunkEditTest, ATextureTooLargeToDecodeGetsANoteInThePreview) {
       {2, true, ""},
   };
   for (const Case& c : cases) {
-    frame->GetList()->SetSelection(c.entry);
-    wxCommandEvent select(wxEVT_LISTBOX, frame->GetList()->GetId());
-    select.SetEventObject(frame->GetList());
-    select.SetInt(c.entry);
-    frame->GetList()->GetEventHandler()->ProcessEvent(select);
+    frame->GetTree()->SelectEntry({}, c.entry);
     EXPECT_EQ(frame->GetPreview()->HasImage(), c.shown) << c.entry;
     EXPECT_TRUE(frame->GetPreview()->GetStatus().StartsWith(c.status))
         << frame->GetPreview()->GetStatus();

@@ -189,7 +189,8 @@ TEST_F(ChunkEditTest, AFileOnlyItsOwnerMayWriteIsReadOnlyToAnotherUser) {
   const int result = RunInChild([&] {
     kvx_CChunkEditDoc doc;
     std::string error;
-    if (!doc.Open(kvx_CUtilStr(path), error)) return 1;
+    kvx_CChunkEditDoc::BrokenText broken;
+    if (doc.Open(kvx_CUtilStr(path), error, broken) != kvx_CChunkEditDoc::OpenChunk) return 1;
     if (doc.CheckSave(kvx_CUtilStr(path)) != kvx_CChunkEditDoc::SaveReadOnly) return 2;
     if (doc.CheckSave(kvx_CUtilStr(own)) != kvx_CChunkEditDoc::SaveFree) return 3;
     return 0;
@@ -270,7 +271,7 @@ TEST_F(ChunkEditTest, ActivatingTheWindowAgainAsksToReloadAFileChangedOnDisk) {
       kvx_TestPumpPending();
     }
   } destroyOther{other};
-  ASSERT_TRUE(kvx_TestFocus(frame->GetList()));
+  ASSERT_TRUE(kvx_TestFocus(frame->GetTree()));
   SendCommand(CmdIdNewBelow);
   const std::vector<std::string> edited = DocNames();
   WriteBytes(path, kOtherText);
@@ -278,18 +279,18 @@ TEST_F(ChunkEditTest, ActivatingTheWindowAgainAsksToReloadAFileChangedOnDisk) {
   // Kept: the edits stay, and the same change is not asked about again.
   wxString message;
   ASSERT_TRUE(kvx_TestFocus(other));
-  wxTEST_DIALOG(EXPECT_TRUE(kvx_TestFocus(frame->GetList())), AnswerBox(wxID_NO, message));
+  wxTEST_DIALOG(EXPECT_TRUE(kvx_TestFocus(frame->GetTree())), AnswerBox(wxID_NO, message));
   EXPECT_TRUE(message.Contains("changed on disk. Reload it?")) << message;
   EXPECT_TRUE(message.Contains("unsaved changes")) << message;
   EXPECT_EQ(DocNames(), edited);
   ASSERT_TRUE(kvx_TestFocus(other));
-  ASSERT_TRUE(kvx_TestFocus(frame->GetList()));  // any box here fails the test
+  ASSERT_TRUE(kvx_TestFocus(frame->GetTree()));  // any box here fails the test
   EXPECT_EQ(DocNames(), edited);
 
   // Changed once more, and reloaded.
   WriteBytes(path, std::string(kOtherText) + "more = 2;\n");
   ASSERT_TRUE(kvx_TestFocus(other));
-  wxTEST_DIALOG(EXPECT_TRUE(kvx_TestFocus(frame->GetList())), AnswerBox(wxID_YES, message));
+  wxTEST_DIALOG(EXPECT_TRUE(kvx_TestFocus(frame->GetTree())), AnswerBox(wxID_YES, message));
   EXPECT_EQ(DocNames(), (std::vector<std::string>{"other", "more"}));
   EXPECT_FALSE(TitleDirty());
 }
@@ -304,8 +305,9 @@ TEST_F(ChunkEditTest, ASaveIntoAFolderThatMayNotBeWrittenKeepsTheOldFile) {
   const int result = RunInChild([&] {
     kvx_CChunkEditDoc doc;
     std::string error;
-    if (!doc.Open(kvx_CUtilStr(path), error)) return 1;
-    doc.New(0);
+    kvx_CChunkEditDoc::BrokenText broken;
+    if (doc.Open(kvx_CUtilStr(path), error, broken) != kvx_CChunkEditDoc::OpenChunk) return 1;
+    doc.New({}, 0);
     if (doc.CheckSave(kvx_CUtilStr(path)) != kvx_CChunkEditDoc::SaveFree) return 2;
     if (doc.SaveAs(kvx_CUtilStr(path), error)) return 3;
     // What failed, and why.

@@ -1,7 +1,6 @@
 #include "test_chunkedit_fixture.h"
 
 #include <dirent.h>
-#include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/uiaction.h>
 
@@ -76,6 +75,10 @@ void ChunkEditTest::SetUp() {
   char pattern[] = "/tmp/chunkedit-test-XXXXXX";
   ASSERT_NE(::mkdtemp(pattern), nullptr);
   folder = pattern;
+  char configPattern[] = "/tmp/chunkedit-config-XXXXXX";
+  ASSERT_NE(::mkdtemp(configPattern), nullptr);
+  configFolder = configPattern;
+  ASSERT_EQ(::setenv("XDG_CONFIG_HOME", configFolder.c_str(), 1), 0);
   path = folder + "/level.ryx";
   WriteBytes(path, kSampleText);
   frame = new kvx_CChunkEditFrame(&env);
@@ -89,7 +92,8 @@ void ChunkEditTest::TearDown() {
   frame->Destroy();
   kvx_TestPumpPending();
   // A test may have taken write permission from the folder.
-  std::system(("chmod -R u+rwx '" + folder + "'; rm -rf '" + folder + "'").c_str());
+  std::system(
+      ("chmod -R u+rwx '" + folder + "'; rm -rf '" + folder + "' '" + configFolder + "'").c_str());
 }
 
 std::vector<std::string> ChunkEditTest::DocNames() const {
@@ -97,8 +101,8 @@ std::vector<std::string> ChunkEditTest::DocNames() const {
 }
 
 void ChunkEditTest::KeyOnList(int index, int key, int modifiers) {
-  frame->GetList()->SetSelection(index);
-  ASSERT_TRUE(kvx_TestFocus(frame->GetList()));
+  frame->GetTree()->SelectEntry({}, index);
+  ASSERT_TRUE(kvx_TestFocus(frame->GetTree()));
   wxUIActionSimulator().Char(key, modifiers);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The fixture of the chunk editor's end-to-end tests: a folder of its own holding level.ryx,
-// open in a shown editor window.
+// open in a shown editor window, and a settings folder of its own (XDG_CONFIG_HOME), so that no
+// test touches the user's recent files.
 #include "support/test_dialog.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "chunkedit_frame.h"
+#include "chunkedit_tree.h"
 #include "gui/interf/gui_interf_envstd.h"
 #include "util/base/util_ptr.h"
 #include "util/ryx/util_ryxchunk.h"
@@ -41,6 +43,7 @@ class ChunkEditTest : public ::testing::Test {
 
   kvx_CGuiInterfEnvStd env;
   std::string folder;
+  std::string configFolder;
   std::string path;
   kvx_CChunkEditFrame* frame = nullptr;
 };
