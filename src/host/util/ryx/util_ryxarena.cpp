@@ -15,12 +15,6 @@ constexpr std::size_t kMaxBlock = std::size_t(64) << 10;
 // blocks large enough to hold whole large pages.
 constexpr std::size_t kMaxLargeBlock = std::size_t(8) << 20;
 
-// In front of every object: the arena it lives in, or null for a block of its own. Eight bytes
-// keep the object aligned as the hooks align it.
-struct ObjHeader {
-  kvx_CUtilRyxArena* arena;
-};
-static_assert(sizeof(ObjHeader) == 8, "the header keeps the object's alignment");
 }  // namespace
 
 struct kvx_CUtilRyxArena::Block {
@@ -95,23 +89,4 @@ void kvx_CUtilRyxArena::FreeBlock(void* start) noexcept {
   }
   if (block->prev) block->prev->after = block->after;
   kvx_SysFreeArray(block);
-}
-
-void* kvx_CUtilRyxArena::AllocObj(std::size_t size, kvx_CUtilRyxArena* arena) {
-  if (size > ~std::size_t(0) - sizeof(ObjHeader)) throw std::bad_alloc();
-  const std::size_t total = size + sizeof(ObjHeader);
-  auto* header = static_cast<ObjHeader*>(arena ? arena->Alloc(total) : kvx_SysAlloc(total));
-  header->arena = arena;
-  RefAddOf(arena);
-  return header + 1;
-}
-
-void kvx_CUtilRyxArena::FreeObj(void* obj) noexcept {
-  if (!obj) return;
-  ObjHeader* header = static_cast<ObjHeader*>(obj) - 1;
-  if (header->arena) {
-    RefReleaseOf(header->arena);
-  } else {
-    kvx_SysFree(header);
-  }
 }

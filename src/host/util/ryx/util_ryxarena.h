@@ -4,6 +4,7 @@
 // call each. The arena lives while anything placed in it lives: every object placed there holds
 // one reference to it and gives it back when it is deleted.
 #include <cstddef>
+#include <new>
 
 #include "sys/sys_mem.h"
 #include "util/base/util_api.h"
@@ -43,12 +44,33 @@ class KVX_UTIL_API kvx_CUtilRyxArena : public kvx_CUtilPtrBase {
 
   // The operator new and delete behind KVX_UTIL_RYX_ARENA_ALLOC. Each object has a hidden
   // header naming its arena (null for a block of its own from the hooks), so that one delete
-  // serves both.
-  static void* AllocObj(std::size_t size, kvx_CUtilRyxArena* arena);
-  static void FreeObj(void* obj) noexcept;
+  // serves both. Inline: a reader places a field for every entry.
+  static void* AllocObj(std::size_t size, kvx_CUtilRyxArena* arena) {
+    if (size > ~std::size_t(0) - sizeof(ObjHeader)) throw std::bad_alloc();
+    const std::size_t total = size + sizeof(ObjHeader);
+    auto* header = static_cast<ObjHeader*>(arena ? arena->Alloc(total) : kvx_SysAlloc(total));
+    header->arena = arena;
+    RefAddOf(arena);
+    return header + 1;
+  }
+  static void FreeObj(void* obj) noexcept {
+    if (!obj) return;
+    ObjHeader* header = static_cast<ObjHeader*>(obj) - 1;
+    if (header->arena) {
+      RefReleaseOf(header->arena);
+    } else {
+      kvx_SysFree(header);
+    }
+  }
 
  private:
   static constexpr std::size_t kAlign = 8;
+  // In front of every object: the arena it lives in, or null for a block of its own. Eight bytes
+  // keep the object aligned as the hooks align it.
+  struct ObjHeader {
+    kvx_CUtilRyxArena* arena;
+  };
+  static_assert(sizeof(ObjHeader) == kAlign, "the header keeps the object's alignment");
   struct Block;
   void* AllocSlow(std::size_t size);
   Block* NewBlock(std::size_t usable);
