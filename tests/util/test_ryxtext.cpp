@@ -498,6 +498,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnclosedChunkAfterCr", "x {\r  a = 1;\r", "syntax", 3, 1},
         // The column after blanks alone is their count, after a comment its characters'.
         ErrorCase{"AfterTabsAndBlanks", "a = 1;\n\t  b = @;", "syntax", 2, 8},
+        ErrorCase{"AfterManyBlanks", "a = 1;\n" + std::string(37, ' ') + "b = @;", "syntax", 2, 42},
+        ErrorCase{"UnclosedChunkBeforeManyBlanks", "x {\n" + std::string(45, ' '), "syntax", 2, 46},
         ErrorCase{"UnclosedChunkAfterAComment", "x {\n  // caf\xC3\xA9", "syntax", 2, 10},
         ErrorCase{"AfterACrInAString", "a = 1;\rb = \"x\ry\", @;", "syntax", 3, 5},
         ErrorCase{"CrLfInAString", "a = \"x\r\ny\";", "unterminated_string", 1, 5},
