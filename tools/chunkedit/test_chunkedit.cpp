@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <wx/combobox.h>
+#include <wx/fdrepdlg.h>
 #include <wx/filedlg.h>
 #include <wx/uiaction.h>
 
@@ -18,13 +19,17 @@
 
 #include "chunkedit_frame.h"
 #include "chunkedit_tree.h"
+#include "gui/interf/gui_interf_str.h"
 #include "gui/util/gui_util_cmdid.h"
 #include "gui/util/gui_util_helpbutton.h"
 #include "support/test_focus.h"
 #include "support/test_popup.h"
 #include "support/test_pump.h"
 #include "test_chunkedit_fixture.h"
+#include "util/msg/util_msg.h"
 #include "util/ryx/util_ryxwork.h"
+#include "util/str/util_strbuf.h"
+#include "util/stream/util_textstreampos.h"
 
 namespace {
 // Chooses an item of the frame's context menu once it is on screen, as a click does; closes it
@@ -249,4 +254,162 @@ TEST_F(ChunkEditTest, ChoosesAStringFieldsValueInTheComboBox) {
   EXPECT_EQ(offered, "Harbour");
   EXPECT_EQ(frame->GetDoc().GetChunk()->GetField(0)->GetStr(0), "Dock");
   EXPECT_TRUE(frame->GetTextView()->GetValue().Contains("title = \"Dock\";"));
+}
+
+TEST_F(ChunkEditTest, ABrokenFileOpensAsItIsAndIsMendedWithTypedKeysAndSaved) {
+  const std::string broken = "title = \"Harbour\";\nseed = 7\nfog = 0.25;\n";
+  WriteBytes(path, broken);
+  // Where the reader says the error is.
+  kvx_CUtilPtr<kvx_CUtilMsgHandler> handler(new kvx_CUtilMsgHandler());
+  ASSERT_FALSE(kvx_CUtilRyxWork::ReadText(handler.Get(), {}, broken));
+  ASSERT_FALSE(handler->GetRecords().empty());
+  kvx_CUtilStrBuf place;
+  kvx_CUtilMsg::GetInfoFrom(place, handler->GetRecords()[0].msg.GetInfo().GetChars(), 0);
+  kvx_CUtilTextStreamPos error;
+  ASSERT_TRUE(kvx_CUtilTextStreamPos::ParseStd(error, place.GetStr()));
+
+  ASSERT_TRUE(frame->OpenFile(kvx_CUtilStr(path)));
+  kvx_CChunkEditTextView* text = frame->GetTextView();
+  EXPECT_EQ(text->GetValue().utf8_string(), broken);
+  long col = 0;
+  long line = 0;
+  ASSERT_TRUE(text->PositionToXY(text->GetInsertionPoint(), &col, &line));
+  EXPECT_EQ(line + 1, error.line);
+  EXPECT_EQ(col + 1, error.col);
+  const wxString errorText = kvx_GuiInterfWxStrOfEngStr(handler->GetRecords()[0].msg.CalcStdText());
+  EXPECT_TRUE(frame->GetStatusBar()->GetStatusText().Contains(errorText))
+      << frame->GetStatusBar()->GetStatusText();
+  EXPECT_TRUE(frame->GetBrokenNote()->IsShown());
+  wxString note = frame->GetBrokenNote()->GetLabel();
+  note.Replace("\n", " ");  // wrapped to the pane's width
+  EXPECT_TRUE(note.StartsWith("The text does not read: " + errorText)) << note;
+  EXPECT_FALSE(frame->GetTree()->IsShown());
+  EXPECT_EQ(frame->GetTitle(), "level.ryx - Chunk editor");
+
+  // The missing ';' typed at the end of line 2, then Ctrl+S.
+  ASSERT_TRUE(kvx_TestFocus(text));
+  text->SetInsertionPoint(text->XYToPosition(text->GetLineLength(1), 1));
+  wxUIActionSimulator simulator;
+  simulator.Char(';');
+  ASSERT_TRUE(kvx_TestPumpUntil([&] { return text->GetValue().Contains("seed = 7;"); }));
+  simulator.Char('S', wxMOD_CONTROL);
+  ASSERT_TRUE(kvx_TestPumpUntil([&] { return !TitleDirty() && ReadBytes(path) != broken; }));
+  int format = 0;
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> reread = ReadChunkFile(path, format);
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(NamesOf(*reread), (std::vector<std::string>{"title", "seed", "fog"}));
+  EXPECT_EQ(DocNames(), NamesOf(*reread));
+  EXPECT_FALSE(frame->GetBrokenNote()->IsShown());
+  EXPECT_TRUE(frame->GetTree()->IsShown());
+  EXPECT_EQ(frame->GetTree()->GetTopCount(), 3);
+}
+
+TEST_F(ChunkEditTest, ANestedEntryDeletedThroughTheTreeComesBackWithUndo) {
+  const std::string written = WrittenText();
+  kvx_CChunkEditTree* tree = frame->GetTree();
+  // lights, opened with the right arrow, then its first entry, deleted with the Delete key.
+  KeyOnList(3, WXK_RIGHT);
+  wxUIActionSimulator simulator;
+  simulator.Char(WXK_DOWN);
+  kvx_CChunkEditDoc::Path parent;
+  int index = -1;
+  ASSERT_TRUE(
+      kvx_TestPumpUntil([&] { return tree->GetSelectedEntry(parent, index) && !parent.empty(); }));
+  EXPECT_EQ(parent, kvx_CChunkEditDoc::Path{kvx_CUtilStr("lights")});
+  EXPECT_EQ(index, 0);
+  // The caret went to the entry.
+  long col = 0;
+  long line = 0;
+  frame->GetTextView()->PositionToXY(frame->GetTextView()->GetInsertionPoint(), &col, &line);
+  EXPECT_EQ(line, 4);
+  simulator.Char(WXK_DELETE);
+  ASSERT_TRUE(kvx_TestPumpUntil(
+      [&] { return frame->GetDoc().GetChunk()->FindChunk("lights")->GetCount() == 0; }));
+  EXPECT_EQ(DocNames(), (std::vector<std::string>{"title", "seed", "fog", "lights", "note"}));
+  EXPECT_TRUE(frame->GetTextView()->GetValue().Contains("lights {}"));
+  EXPECT_EQ(frame->GetTextView()->GetValue().utf8_string(), WrittenText());
+  EXPECT_TRUE(TitleDirty());
+
+  simulator.Char('Z', wxMOD_CONTROL);
+  ASSERT_TRUE(kvx_TestPumpUntil(
+      [&] { return frame->GetDoc().GetChunk()->FindChunk("lights")->GetCount() == 1; }));
+  EXPECT_EQ(frame->GetTextView()->GetValue().utf8_string(), written);
+  ASSERT_TRUE(tree->GetSelectedEntry(parent, index));
+  EXPECT_EQ(parent, kvx_CChunkEditDoc::Path{kvx_CUtilStr("lights")});
+  EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "Undone");
+
+  simulator.Char('Z', wxMOD_CONTROL | wxMOD_SHIFT);
+  ASSERT_TRUE(kvx_TestPumpUntil(
+      [&] { return frame->GetDoc().GetChunk()->FindChunk("lights")->GetCount() == 0; }));
+  EXPECT_EQ(frame->GetTextView()->GetValue().utf8_string(), WrittenText());
+}
+
+TEST_F(ChunkEditTest, FindMovesTheCaretToTheNextHitAndF3GoesOn) {
+  ASSERT_TRUE(kvx_TestFocus(frame->GetTextView()));
+  frame->GetTextView()->SetInsertionPoint(0);
+  wxUIActionSimulator simulator;
+  simulator.Char('F', wxMOD_CONTROL);
+  ASSERT_TRUE(kvx_TestPumpUntil([&] {
+    return frame->GetFindDialog() && frame->GetFindDialog()->IsShownOnScreen() &&
+           frame->GetFindDialog()->IsActive();
+  }));
+  wxFindReplaceDialog* dialog = frame->GetFindDialog();
+  wxTextCtrl* field = nullptr;
+  wxWindow* findButton = dialog->FindWindow(wxID_FIND);
+  for (wxWindow* child : dialog->GetChildren()) {
+    if (auto* found = dynamic_cast<wxTextCtrl*>(child)) field = found;
+  }
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(findButton, nullptr);
+  ASSERT_TRUE(kvx_TestFocus(field));
+  simulator.Text("sun");
+  ASSERT_TRUE(kvx_TestPumpUntil([&] { return field->GetValue() == "sun"; }));
+  simulator.MouseMove(findButton->GetScreenRect().GetPosition() + wxPoint(6, 6));
+  simulator.MouseClick();
+  const auto caretLine = [&] {
+    long col = 0;
+    long line = -1;
+    frame->GetTextView()->PositionToXY(frame->GetTextView()->GetInsertionPoint(), &col, &line);
+    return line;
+  };
+  ASSERT_TRUE(kvx_TestPumpUntil([&] { return caretLine() == 4; }));
+  EXPECT_EQ(frame->GetTextView()->GetStringSelection(), "sun");
+
+  // F3 finds again with the dialog gone, from the caret and round the end.
+  dialog->Close();
+  ASSERT_TRUE(kvx_TestPumpUntil([&] { return frame->GetFindDialog() == nullptr; }));
+  ASSERT_TRUE(kvx_TestFocus(frame->GetTextView()));
+  frame->GetTextView()->SetInsertionPoint(0);
+  ASSERT_TRUE(kvx_TestPumpUntil([&] { return caretLine() == 0; }));
+  simulator.Char(WXK_F3);
+  ASSERT_TRUE(kvx_TestPumpUntil([&] { return caretLine() == 4; }));
+  frame->GetTextView()->SetInsertionPoint(frame->GetTextView()->GetLastPosition());
+  simulator.Char(WXK_F3);
+  ASSERT_TRUE(kvx_TestPumpUntil(
+      [&] { return caretLine() == 4 && frame->GetTextView()->GetStringSelection() == "sun"; }));
+}
+
+TEST_F(ChunkEditTest, CtrlGGoesToALineAndColumn) {
+  ASSERT_TRUE(kvx_TestFocus(frame->GetTextView()));
+  frame->GetTextView()->SetInsertionPoint(0);
+  long col = -1;
+  long line = -1;
+  wxTEST_DIALOG(
+      {
+        wxUIActionSimulator().Char('G', wxMOD_CONTROL);
+        ASSERT_TRUE(kvx_TestPumpUntil([&] {
+          frame->GetTextView()->PositionToXY(frame->GetTextView()->GetInsertionPoint(), &col,
+                                             &line);
+          return line == 2;
+        }));
+      },
+      wxExpectModal<wxTextEntryDialog>("3:5"));
+  EXPECT_EQ(col, 4);
+  EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "Line 3, column 5");
+  // A line alone goes to its start.
+  wxTEST_DIALOG(SendCommand(kvx_CChunkEditFrame::IdGotoLine),
+                wxExpectModal<wxTextEntryDialog>("2"));
+  frame->GetTextView()->PositionToXY(frame->GetTextView()->GetInsertionPoint(), &col, &line);
+  EXPECT_EQ(line, 1);
+  EXPECT_EQ(col, 0);
 }

@@ -100,6 +100,12 @@ std::vector<std::string> ChunkEditTest::DocNames() const {
   return NamesOf(*frame->GetDoc().GetChunk());
 }
 
+std::string ChunkEditTest::WrittenText() const {
+  std::string text;
+  kvx_CUtilRyxWork::WriteText(text, frame->GetDoc().GetChunk(), false);
+  return text;
+}
+
 void ChunkEditTest::KeyOnList(int index, int key, int modifiers) {
   frame->GetTree()->SelectEntry({}, index);
   ASSERT_TRUE(kvx_TestFocus(frame->GetTree()));

@@ -34,6 +34,8 @@ class ChunkEditTest : public ::testing::Test {
   void TearDown() override;
 
   std::vector<std::string> DocNames() const;
+  // The writer's text of the document's chunk, which the text shows after every command.
+  std::string WrittenText() const;
   // Focuses the list on entry index and types a key there.
   void KeyOnList(int index, int key, int modifiers = 0);
   void BreakText();
