@@ -14,9 +14,10 @@ set_target_properties(${kvx_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
 
 install(TARGETS ${kvx_libraries} EXPORT ${PROJECT_NAME}Targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev)
-# src/host/ gives sys/, util/, comp/ and gui/interf/; src/gui gives gui/util/.
+# src/host/ gives sys/, util/, comp/ and gui/interf/; src/gui gives gui/util/. Internal headers
+# (*_p.h) stay in the source tree: no public header includes one (check_headers).
 install(DIRECTORY ${kvx_src}/host/ ${kvx_src}/gui DESTINATION ${kvx_install_include}
-  COMPONENT dev FILES_MATCHING PATTERN "*.h")
+  COMPONENT dev FILES_MATCHING PATTERN "*.h" PATTERN "*_p.h" EXCLUDE)
 install(DIRECTORY ${kvx_generated_include}/ DESTINATION ${kvx_install_include} COMPONENT dev)
 
 install(EXPORT ${PROJECT_NAME}Targets NAMESPACE korvex:: DESTINATION ${kvx_package_dir}

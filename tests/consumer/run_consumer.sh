@@ -7,8 +7,9 @@
 #   wx-first    hosttool/: finds wxWidgets with gl and aui before the package and states no C++
 #               standard; the package must leave its wx variables alone
 #   cxx14       hosttool/ on C++14: the package's targets ask for C++17 themselves
-#   headers     no tool: every installed header compiles alone, included as a normal (not
-#               system) header through pkg-config, with -Wall -Wextra -Wshadow -Wpedantic -Werror
+#   headers     no tool: no internal header (*_p.h) is installed, and every installed header
+#               compiles alone, included as a normal (not system) header through pkg-config,
+#               with -Wall -Wextra -Wshadow -Wpedantic -Werror
 # Usage: run_consumer.sh MODE BUILD_DIR CMAKE CXX [FLAG...]
 #   FLAG...: compile and link flags that the libraries need in their tools too (sanitizers).
 set -euo pipefail
@@ -87,6 +88,11 @@ case $mode in
     read -ra package_cflags <<<"$(pkg-config --cflags korvex_gui_util)"
     if grep -q -e '-isystem' <<<"${package_cflags[*]}"; then
       echo "run_consumer: the .pc names system include folders: ${package_cflags[*]}" >&2
+      exit 1
+    fi
+    internal=$(cd "$prefix/include/korvex" && find . -name '*_p.h' -printf '%P\n')
+    if [[ -n $internal ]]; then
+      echo "run_consumer: internal headers are installed:" $internal >&2
       exit 1
     fi
     # One translation unit per header, holding nothing but its include; the compiler's

@@ -20,8 +20,8 @@
 #include "support/test_deadline.h"
 #include "support/test_lendstream.h"
 #include "util/msg/util_msghandler.h"
-#include "util/stream/util_blockreader.h"
-#include "util/stream/util_blockwriter.h"
+#include "util/stream/util_blockreader_p.h"
+#include "util/stream/util_blockwriter_p.h"
 #include "util/stream/util_filestream.h"
 #include "util/stream/util_memstream.h"
 

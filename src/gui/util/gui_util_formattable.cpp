@@ -1,4 +1,4 @@
-#include "gui/util/gui_util_formattable.h"
+#include "gui/util/gui_util_formattable_p.h"
 
 #include <wx/menu.h>
 

@@ -1,6 +1,6 @@
 #include "gui/util/gui_util_unicode.h"
 
-#include "gui/util/gui_util_formattable.h"
+#include "gui/util/gui_util_formattable_p.h"
 
 namespace {
 kvx_CGuiUtilFormatTable Formats() noexcept {

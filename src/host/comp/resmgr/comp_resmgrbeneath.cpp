@@ -1,4 +1,4 @@
-#include "comp/resmgr/comp_resmgrbeneath.h"
+#include "comp/resmgr/comp_resmgrbeneath_p.h"
 
 #include <fcntl.h>
 #include <linux/openat2.h>

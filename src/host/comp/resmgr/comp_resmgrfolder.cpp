@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "comp/resmgr/comp_resmgrbeneath.h"
+#include "comp/resmgr/comp_resmgrbeneath_p.h"
 #include "util/file/util_filedesc.h"
 #include "util/stream/util_filestream.h"
 

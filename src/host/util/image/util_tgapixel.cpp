@@ -1,4 +1,4 @@
-#include "util/image/util_tgapixel.h"
+#include "util/image/util_tgapixel_p.h"
 
 namespace {
 using Kind = kvx_CUtilTgaPixel::Kind;

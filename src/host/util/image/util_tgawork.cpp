@@ -5,10 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "util/image/util_tgapixel.h"
+#include "util/image/util_tgapixel_p.h"
 #include "util/str/util_strutil.h"
-#include "util/stream/util_blockreader.h"
-#include "util/stream/util_blockwriter.h"
+#include "util/stream/util_blockreader_p.h"
+#include "util/stream/util_blockwriter_p.h"
 #include "util/stream/util_rawblock.h"
 
 namespace {

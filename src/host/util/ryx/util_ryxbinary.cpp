@@ -1,4 +1,4 @@
-#include "util/ryx/util_ryxbinary.h"
+#include "util/ryx/util_ryxbinary_p.h"
 
 #include <climits>
 #include <cstdint>

@@ -4,10 +4,10 @@
 
 #include "util/msg/util_msghandler.h"
 #include "util/ryx/util_ryxaccesstree.h"
-#include "util/ryx/util_ryxbinary.h"
+#include "util/ryx/util_ryxbinary_p.h"
 #include "util/ryx/util_ryxtextreader.h"
 #include "util/ryx/util_ryxtextwriter.h"
-#include "util/stream/util_blockreader.h"
+#include "util/stream/util_blockreader_p.h"
 #include "util/stream/util_textstreampos.h"
 
 namespace {

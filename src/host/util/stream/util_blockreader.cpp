@@ -1,4 +1,4 @@
-#include "util/stream/util_blockreader.h"
+#include "util/stream/util_blockreader_p.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,19 +1,26 @@
 #pragma once
-// An owned block of uninitialised bytes from the array hooks: for buffers that are written
-// before they are read, where default-constructing every element would cost a pass of its own.
 #include <cstddef>
 #include <utility>
 
 #include "sys/sys_mem.h"
 #include "util/base/util_api.h"
 
+/// An owned block of uninitialised bytes from the array hooks (kvx_SysAllocArray), for buffers
+/// that are written before they are read, where default-constructing every element would cost
+/// a pass of its own: the pixels of a kvx_CUtilBitmap, the blocks of stream readers.
+///
+/// Movable, not copyable; the block goes back to the array hooks with its holder.
+/// \ingroup host_util
 class KVX_UTIL_API kvx_CUtilRawBlock {
  public:
+  /// No block, size 0.
   kvx_CUtilRawBlock() noexcept = default;
-  // Throws std::bad_alloc.
+  /// A block of n bytes, their values undefined (none for n = 0). Throws std::bad_alloc.
   explicit kvx_CUtilRawBlock(std::size_t n) : block(n ? kvx_SysAllocArray(n) : nullptr), size(n) {}
+  /// Takes other's block; other is empty afterwards.
   kvx_CUtilRawBlock(kvx_CUtilRawBlock&& other) noexcept
       : block(std::exchange(other.block, nullptr)), size(std::exchange(other.size, 0)) {}
+  /// Frees the block held and takes other's; other is empty afterwards.
   kvx_CUtilRawBlock& operator=(kvx_CUtilRawBlock&& other) noexcept {
     kvx_CUtilRawBlock old(std::move(*this));
     block = std::exchange(other.block, nullptr);
@@ -26,18 +33,20 @@ class KVX_UTIL_API kvx_CUtilRawBlock {
     if (block) kvx_SysFreeArray(block);
   }
 
+  /// The block as T* (bytes by default); null for an empty holder.
   template <class T = unsigned char>
   T* Get() const noexcept {
     return static_cast<T*>(block);
   }
+  /// The size in bytes.
   std::size_t GetSize() const noexcept { return size; }
 
-  // For a large block about to be written from end to end: asks the system to back it with
-  // large pages where it can, which makes the first touch of a fresh block several times
-  // cheaper than page by page. Only a hint; the block stays as it is.
+  /// For a large block about to be written from end to end: asks the system to back it with
+  /// large pages where it can, which makes the first touch of a fresh block several times
+  /// cheaper than page by page. Only a hint; the block stays as it is.
   void AdviseFullUse() const noexcept { AdviseFullUse(block, size); }
-  // The same for memory from elsewhere (a malloc'ed image buffer). Only the whole large pages
-  // inside [data, data + size) are advised, never memory around it.
+  /// The same for memory from elsewhere (a malloc'ed image buffer). Only the whole large pages
+  /// inside [data, data + size) are advised, never memory around it.
   static void AdviseFullUse(void* data, std::size_t size) noexcept;
 
  private:

@@ -6,7 +6,7 @@
 
 #include "util/str/util_strutil.h"
 #include "util/str/util_utf8.h"
-#include "util/stream/util_blockwriter.h"
+#include "util/stream/util_blockwriter_p.h"
 #include "util/stream/util_rawblock.h"
 
 namespace {

@@ -3,9 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "util/base/util_api.h"
-
-class KVX_UTIL_API kvx_CUtilTgaPixel {
+class kvx_CUtilTgaPixel {
  public:
   enum Kind : int {
     Grey8,        // grey; alpha 0xFF

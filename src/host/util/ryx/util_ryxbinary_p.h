@@ -12,13 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "util/base/util_api.h"
 #include "util/base/util_ptr.h"
 #include "util/msg/util_msghandler.h"
 #include "util/ryx/util_ryxchunk.h"
 #include "util/str/util_str.h"
 
-class KVX_UTIL_API kvx_CUtilRyxBinary {
+class kvx_CUtilRyxBinary {
  public:
   static bool IsBinary(std::string_view bytes) noexcept;
   static void Write(std::string& out, const kvx_CUtilRyxChunk& chunk);

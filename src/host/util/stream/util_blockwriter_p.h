@@ -4,11 +4,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "util/base/util_api.h"
 #include "util/stream/util_rawblock.h"
 #include "util/stream/util_stream.h"
 
-class KVX_UTIL_API kvx_CUtilBlockWriter {
+class kvx_CUtilBlockWriter {
  public:
   enum : std::size_t { BlockSize = 64 * 1024 };
 

@@ -5,11 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "util/base/util_api.h"
 #include "util/stream/util_rawblock.h"
 #include "util/stream/util_stream.h"
 
-class KVX_UTIL_API kvx_CUtilBlockReader {
+class kvx_CUtilBlockReader {
  public:
   enum : std::size_t { BlockSize = 256 * 1024 };
 
