@@ -28,6 +28,14 @@ class kvx_CUtilRyxTextWriter::Out {
   }
   void Done(char* end) { used = static_cast<std::size_t>(end - text.data()); }
   int GetFlags() const noexcept { return flags; }
+  std::size_t GetUsed() const noexcept { return used; }
+  // Capacity for size bytes in all, before they are written: a large text then moves from
+  // block to block less often, each move a copy of all so far and a block of fresh pages.
+  void Reserve(std::size_t size) {
+    if (size <= text.capacity()) return;
+    text.reserve(size);
+    kvx_CUtilRyxArena::AdviseLargePages(text.data(), text.capacity());
+  }
   // Scratch for the escaped forms of strings.
   std::string& GetScratch() noexcept { return scratch; }
 
@@ -181,7 +189,18 @@ char* PutReal(char* to, double value) {
 void kvx_CUtilRyxTextWriter::Write(std::string& out, const kvx_CUtilRyxChunk& chunk,
                                    bool asciiOnly) {
   Out text(out, asciiOnly ? kvx_CUtilStrLit::FlagAsciiOnly : 0);
-  WriteEntries(text, chunk, 0);
+  // The root's first entries, once they fill a few blocks, tell the size of the whole (large
+  // texts are mostly many entries alike): room for that and a tenth more, at once. Should the
+  // guess fall short, the text grows by doubling as before.
+  constexpr std::size_t kSample = std::size_t(256) << 10;
+  const std::size_t start = text.GetUsed();
+  int i = 0;
+  for (; i < chunk.count && text.GetUsed() - start < kSample; ++i) WriteEntry(text, chunk, i, 0);
+  if (i < chunk.count) {
+    const double perEntry = static_cast<double>(text.GetUsed() - start) / i;
+    text.Reserve(start + static_cast<std::size_t>(perEntry * chunk.count * 1.1));
+  }
+  for (; i < chunk.count; ++i) WriteEntry(text, chunk, i, 0);
 }
 
 void kvx_CUtilRyxTextWriter::WriteStr(Out& out, const Item& item) {
@@ -223,26 +242,29 @@ void kvx_CUtilRyxTextWriter::WriteItems(Out& out, const kvx_CUtilRyxField& field
 }
 
 void kvx_CUtilRyxTextWriter::WriteEntries(Out& out, const kvx_CUtilRyxChunk& chunk, int depth) {
-  for (int i = 0; i < chunk.count; ++i) {
-    const kvx_CUtilRyxChunk::Entry& entry = chunk.entries[i];
-    const std::string_view name = entry.name.GetView();
-    // "name {}\n", "name {\n", "name = ", and the closing "}\n" or ";\n" fit this.
-    char* to = out.Room(2 * static_cast<std::size_t>(depth) + name.size() + 8);
-    to = Put(PutIndent(to, depth), name.data(), name.size());
-    if (entry.isChunk) {
-      const auto& sub = *static_cast<const kvx_CUtilRyxChunk*>(entry.obj.Get());
-      if (!sub.count) {
-        out.Done(Put(to, " {}\n", 4));
-        continue;
-      }
-      out.Done(Put(to, " {\n", 3));
-      WriteEntries(out, sub, depth + 1);
-      to = out.Room(2 * static_cast<std::size_t>(depth) + 2);
-      out.Done(Put(PutIndent(to, depth), "}\n", 2));
-    } else {
-      out.Done(Put(to, " = ", 3));
-      WriteItems(out, *static_cast<const kvx_CUtilRyxField*>(entry.obj.Get()));
-      out.Done(Put(out.Room(2), ";\n", 2));
+  for (int i = 0; i < chunk.count; ++i) WriteEntry(out, chunk, i, depth);
+}
+
+void kvx_CUtilRyxTextWriter::WriteEntry(Out& out, const kvx_CUtilRyxChunk& chunk, int index,
+                                        int depth) {
+  const kvx_CUtilRyxChunk::Entry& entry = chunk.entries[index];
+  const std::string_view name = entry.name.GetView();
+  // "name {}\n", "name {\n", "name = ", and the closing "}\n" or ";\n" fit this.
+  char* to = out.Room(2 * static_cast<std::size_t>(depth) + name.size() + 8);
+  to = Put(PutIndent(to, depth), name.data(), name.size());
+  if (entry.isChunk) {
+    const auto& sub = *static_cast<const kvx_CUtilRyxChunk*>(entry.obj.Get());
+    if (!sub.count) {
+      out.Done(Put(to, " {}\n", 4));
+      return;
     }
+    out.Done(Put(to, " {\n", 3));
+    WriteEntries(out, sub, depth + 1);
+    to = out.Room(2 * static_cast<std::size_t>(depth) + 2);
+    out.Done(Put(PutIndent(to, depth), "}\n", 2));
+  } else {
+    out.Done(Put(to, " = ", 3));
+    WriteItems(out, *static_cast<const kvx_CUtilRyxField*>(entry.obj.Get()));
+    out.Done(Put(out.Room(2), ";\n", 2));
   }
 }

@@ -18,6 +18,7 @@ class KVX_UTIL_API kvx_CUtilRyxTextWriter {
   class Out;
 
   static void WriteEntries(Out& out, const kvx_CUtilRyxChunk& chunk, int depth);
+  static void WriteEntry(Out& out, const kvx_CUtilRyxChunk& chunk, int index, int depth);
   static void WriteItems(Out& out, const kvx_CUtilRyxField& field);
   static void WriteStr(Out& out, const Item& item);
 };
