@@ -108,8 +108,8 @@ class kvx_CChunkEditToolApp : public kvx_CChunkEditApp {
   }
 
  private:
-  // The picture shows a branch of the tree and the preview too: select the first entry that
-  // names a texture, sub-chunks searched in order.
+  // The picture shows the whole tree and the preview too: every branch open, the first entry
+  // that names a texture selected, sub-chunks searched in order.
   static bool SelectTexture(kvx_CChunkEditFrame& frame, const kvx_CChunkEditTree::Path& parent,
                             const kvx_CUtilRyxChunk& chunk) {
     for (int i = 0; i < chunk.GetCount(); ++i) {
@@ -125,6 +125,7 @@ class kvx_CChunkEditToolApp : public kvx_CChunkEditApp {
     return false;
   }
   static void SelectTexture(kvx_CChunkEditFrame& frame) {
+    frame.GetTree()->ExpandAll();
     if (!SelectTexture(frame, {}, *frame.GetDoc().GetChunk())) frame.GetTree()->SelectEntry({}, 0);
   }
 

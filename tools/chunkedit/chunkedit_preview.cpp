@@ -130,7 +130,9 @@ void kvx_CChunkEditPreview::ShowTexture(const kvx_CUtilStr& resName) {
                                  wxString::Format("\n%d x %d, colour and alpha", color.GetWidth(),
                                                   color.GetHeight())
                            : status);
-  Layout();
+  // The pane's height follows the views: the window around it gives it room again.
+  InvalidateBestSize();
+  GetParent()->Layout();
 }
 
 wxString kvx_CChunkEditPreview::Decode(const kvx_CUtilStr& resName, bool tga, wxImage& color,

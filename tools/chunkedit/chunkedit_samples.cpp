@@ -62,7 +62,9 @@ kvx_CUtilPtr<Chunk> Materials() {
   Str(*root, "preview", "textures/brick.tga");
   Str(*root, "mask", "textures/mask.tga");
   Str(*root, "logo", "textures/logo.png");
-  Str(*root, "shader_default", "lit_opaque");
+  // The default of the materials' own shader fields: the same name, so that Choose value offers
+  // every shader in the file.
+  Str(*root, "shader", "lit_opaque");
   AddMaterial(*root, "brick", "lit_opaque", "textures/brick.tga", {0.8, 0.35, 0.25, 1.0}, 0.85);
   AddMaterial(*root, "glass", "lit_transparent", "textures/glass.tga", {0.9, 0.95, 1.0, 0.3}, 0.05);
   AddMaterial(*root, "chrome", "lit_metal", "textures/brick.tga", {0.95, 0.95, 0.97, 1.0}, 0.1);

@@ -6,6 +6,7 @@
 #include "test_chunkedit_fixture.h"
 
 #include <gtest/gtest.h>
+#include <wx/combobox.h>
 #include <wx/dnd.h>
 #include <wx/uiaction.h>
 
@@ -281,6 +282,10 @@ TEST_F(ChunkEditTest, ThePreviewShowsNoEmptySquares) {
     frame->GetTree()->SelectEntry({}, entry);
     EXPECT_EQ(frame->GetPreview()->HasImage(), entry == 1);
     EXPECT_EQ(frame->GetPreview()->IsShowingViews(), entry == 1) << entry;
+    // Shown, the views get their room: 128 pixels and a border.
+    if (entry == 1) {
+      EXPECT_GT(frame->GetPreview()->GetSize().y, 128);
+    }
   }
 }
 
@@ -381,4 +386,32 @@ TEST_F(ChunkEditTest, AFileDroppedOnTheWindowOpens) {
     EXPECT_TRUE(target->OnDropFiles(10, 10, files));
     EXPECT_TRUE(kvx_TestPumpUntil([&] { return DocNames() == std::vector<std::string>{"other"}; }));
   }
+}
+
+TEST_F(ChunkEditTest, ChooseValueOffersTheValuesOfSameNamedFieldsInEveryChunk) {
+  WriteBytes(path, kNestedText);
+  ASSERT_TRUE(frame->OpenFile(kvx_CUtilStr(path)));
+  frame->GetTree()->SelectEntry({kvx_CUtilStr("objects"), kvx_CUtilStr("pier")}, 1);
+  std::vector<std::string> offered;
+  wxTEST_DIALOG(SendCommand(kvx_CChunkEditFrame::IdChooseValue),
+                ExpectDialogTitled("Choose value", [&](wxDialog* dialog) {
+                  for (wxWindow* child : dialog->GetChildren()) {
+                    if (auto* combo = dynamic_cast<wxComboBox*>(child)) {
+                      for (unsigned i = 0; i < combo->GetCount(); ++i) {
+                        offered.push_back(combo->GetString(i).utf8_string());
+                      }
+                      combo->SetValue("\"glass\"");
+                    }
+                  }
+                  return static_cast<int>(wxID_OK);
+                }));
+  EXPECT_EQ(offered, (std::vector<std::string>{"brick", "chrome", "glass"}));
+  EXPECT_EQ(frame->GetDoc()
+                .GetChunk()
+                ->FindChunk("objects")
+                ->FindChunk("pier")
+                ->FindField("material")
+                ->GetStr(0),
+            "glass");
+  EXPECT_EQ(frame->GetTextView()->GetValue().utf8_string(), WrittenText());
 }
