@@ -415,3 +415,35 @@ TEST_F(ChunkEditTest, ChooseValueOffersTheValuesOfSameNamedFieldsInEveryChunk) {
             "glass");
   EXPECT_EQ(frame->GetTextView()->GetValue().utf8_string(), WrittenText());
 }
+
+TEST_F(ChunkEditTest, ReadingLoadingAndSavingSayWhatTheyDoUnderABusyCursor) {
+  // Every text the status bar is given, and whether the busy cursor was on then.
+  class RecordingStatusBar : public wxStatusBar {
+   public:
+    explicit RecordingStatusBar(wxWindow* parent) : wxStatusBar(parent) {}
+    std::vector<std::pair<std::string, bool>> texts;
+    void DoUpdateStatusText(int number) override {
+      texts.emplace_back(GetStatusText(number).utf8_string(), wxIsBusy());
+      wxStatusBar::DoUpdateStatusText(number);
+    }
+  };
+  auto* bar = new RecordingStatusBar(frame);
+  wxStatusBar* old = frame->GetStatusBar();
+  frame->SetStatusBar(bar);
+  delete old;
+  ASSERT_TRUE(frame->OpenFile(kvx_CUtilStr(path)));
+  SendCommand(CmdIdNewBelow);
+  ASSERT_TRUE(frame->Save());
+  const std::vector<std::pair<std::string, bool>> expected = {
+      {"Reading level.ryx ...", true},
+      {"Loading level.ryx ...", true},
+      {"Saving level.ryx ...", true},
+  };
+  std::vector<std::pair<std::string, bool>> busy;
+  for (const auto& text : bar->texts) {
+    if (text.first.find("...") != std::string::npos) busy.push_back(text);
+  }
+  EXPECT_EQ(busy, expected);
+  EXPECT_FALSE(wxIsBusy());
+  EXPECT_EQ(bar->texts.back().first, "Saved " + path);
+}
