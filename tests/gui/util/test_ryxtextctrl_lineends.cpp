@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "gui/interf/gui_interf_str.h"
-#include "gui/ryx_textctrl_fixture.h"
+#include "ryx_textctrl_fixture.h"
 #include "util/msg/util_msg.h"
 #include "util/msg/util_msghandler.h"
 #include "util/stream/util_textstreampos.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "gui/interf/gui_interf_str.h"
-#include "gui/ryx_textctrl_fixture.h"
+#include "ryx_textctrl_fixture.h"
 #include "support/alloc_failure.h"
 #include "support/alloc_hooks.h"
 #include "support/test_focus.h"

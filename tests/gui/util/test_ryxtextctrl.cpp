@@ -7,7 +7,7 @@
 #include <climits>
 #include <memory>
 
-#include "gui/ryx_textctrl_fixture.h"
+#include "ryx_textctrl_fixture.h"
 #include "support/alloc_hooks.h"
 #include "support/test_eventtable.h"
 #include "support/test_focus.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "gui/interf/gui_interf_str.h"
-#include "gui/ryx_textctrl_fixture.h"
 #include "gui/util/gui_util_ctxmenu.h"
 #include "gui/util/gui_util_ryxdata.h"
 #include "gui/util/gui_util_stddlg.h"
+#include "ryx_textctrl_fixture.h"
 #include "support/alloc_chunkedit.h"
 #include "support/alloc_failure.h"
 #include "support/alloc_hooks.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "gui/interf/gui_interf_str.h"
-#include "gui/ryx_textctrl_fixture.h"
+#include "ryx_textctrl_fixture.h"
 #include "support/test_focus.h"
 #include "util/msg/util_msg.h"
 #include "util/stream/util_memstream.h"

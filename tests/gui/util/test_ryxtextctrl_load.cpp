@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gui/interf/gui_interf_str.h"
-#include "gui/ryx_textctrl_fixture.h"
+#include "ryx_textctrl_fixture.h"
 
 namespace {
 

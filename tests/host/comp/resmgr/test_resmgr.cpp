@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "comp/resmgr/comp_resmgrfolder.h"
-#include "gui/resmgr_withoutopenat2.h"
+#include "resmgr_withoutopenat2.h"
 #include "support/test_deadline.h"
 #include "util/image/util_tgawork.h"
 #include "util/stream/util_memstream.h"

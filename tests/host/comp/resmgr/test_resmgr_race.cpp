@@ -24,7 +24,7 @@
 #include <string>
 
 #include "comp/resmgr/comp_resmgrfolder.h"
-#include "gui/resmgr_withoutopenat2.h"
+#include "resmgr_withoutopenat2.h"
 #include "support/test_deadline.h"
 #include "util/file/util_filedesc.h"
 
