@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the split of the libraries' headers into public and internal ones (*_p.h, beside the
 # sources, never installed): no public header includes an internal one, so that every installed
-# header compiles.
+# header compiles; and the API reference (docs/reference/headers.txt) lists every public header
+# but the export macros' (*_api.h) and no internal one.
 # Usage: check_headers.sh SOURCE_DIR
 set -euo pipefail
 if [[ $# -ne 1 ]]; then
@@ -22,6 +23,14 @@ for header in $public; do
     fail "$header includes the internal header $included"
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*_p\.h\)".*/\1/p' "$header")
 done
+
+reference=$(grep -v -e '^#' -e '^[[:space:]]*$' docs/reference/headers.txt | grep '^src/' | sort)
+while read -r header; do
+  [[ -n $header ]] && fail "$header is public but not in docs/reference/headers.txt"
+done < <(comm -23 <(grep -v '_api\.h$' <<<"$public") <(echo "$reference"))
+while read -r header; do
+  [[ -n $header ]] && fail "docs/reference/headers.txt lists $header, which is no public header"
+done < <(comm -13 <(echo "$public") <(echo "$reference"))
 
 echo "check_headers: $(wc -l <<<"$public") public headers, $(wc -l <<<"$internal") internal"
 exit $status

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "util/msg/util_msghandler.h"
-#include "util/ryx/util_ryxtreebuilder.h"
+#include "util/ryx/util_ryxtreebuilder_p.h"
 
 namespace {
 constexpr char kMagic[] = "\x89RYX\r\n\x1A\n";

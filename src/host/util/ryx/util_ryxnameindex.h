@@ -1,6 +1,4 @@
 #pragma once
-// A hash index from entry names to entry positions, so that finding a name in a large chunk,
-// and with it every duplicate check of a build, costs O(1) instead of a scan.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -9,27 +7,35 @@
 #include "util/base/util_api.h"
 #include "util/cont/util_array.h"
 
+/// A hash index from entry names to entry positions, so that finding a name in a large chunk,
+/// and with it every duplicate check of a build, costs O(1) instead of a scan.
+///
+/// kvx_CUtilRyxChunk keeps one for a chunk of MinCount entries or more; a tool finds entries
+/// through the chunk (FindIndex and the like), never through the index itself.
+/// \ingroup host_ryx
 class KVX_UTIL_API kvx_CUtilRyxNameIndex {
   KVX_SYS_HOOKED_ALLOC
 
  public:
-  // Chunks with fewer entries are scanned.
+  /// Chunks with fewer entries are scanned.
   static constexpr int MinCount = 16;
 
+  /// The hash of a name's bytes, as Add and Find of a name take it.
   static std::uint32_t Hash(std::string_view name) noexcept;
 
+  /// Whether anything was ever added.
   bool IsBuilt() const noexcept { return slots.GetCount() != 0; }
-  // Adds a name that is not in the index yet, at a position.
+  /// Adds a name that is not in the index yet, at a position. Throws std::bad_alloc.
   void Add(std::string_view name, int position) { Add(Hash(name), position); }
-  // The position of name, or -1; nameOf(i) gives the name at position i.
+  /// The position of name, or -1; nameOf(i) gives the name at position i.
   template <class NameOf>
   int Find(std::string_view name, NameOf nameOf) const noexcept {
     return Find(Hash(name), [&](int position) { return nameOf(position) == name; });
   }
 
-  // The same with a hash of the caller's, for keys other than the name's bytes.
+  /// The same with a hash of the caller's, for keys other than the name's bytes.
   void Add(std::uint32_t hash, int position);
-  // The first position whose hash matches and for which isAt(position) holds, or -1.
+  /// The first position whose hash matches and for which isAt(position) holds, or -1.
   template <class IsAt>
   int Find(std::uint32_t hash, IsAt isAt) const noexcept {
     if (!IsBuilt()) return -1;

@@ -1,4 +1,4 @@
-#include "util/ryx/util_ryxnamepool.h"
+#include "util/ryx/util_ryxnamepool_p.h"
 
 #include <cstring>
 

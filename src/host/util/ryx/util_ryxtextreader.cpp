@@ -1,4 +1,4 @@
-#include "util/ryx/util_ryxtextreader.h"
+#include "util/ryx/util_ryxtextreader_p.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,7 +10,7 @@
 
 #include "util/msg/util_msg.h"
 #include "util/msg/util_msghandler.h"
-#include "util/str/util_lineend.h"
+#include "util/str/util_lineend_p.h"
 #include "util/str/util_strlit.h"
 #include "util/str/util_utf8.h"
 #include "util/stream/util_textstreampos.h"

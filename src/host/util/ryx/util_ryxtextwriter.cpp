@@ -1,4 +1,4 @@
-#include "util/ryx/util_ryxtextwriter.h"
+#include "util/ryx/util_ryxtextwriter_p.h"
 
 #include <algorithm>
 #include <charconv>

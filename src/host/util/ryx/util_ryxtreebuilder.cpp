@@ -1,4 +1,4 @@
-#include "util/ryx/util_ryxtreebuilder.h"
+#include "util/ryx/util_ryxtreebuilder_p.h"
 
 #include <algorithm>
 #include <utility>

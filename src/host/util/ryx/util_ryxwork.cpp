@@ -5,8 +5,8 @@
 #include "util/msg/util_msghandler.h"
 #include "util/ryx/util_ryxaccesstree.h"
 #include "util/ryx/util_ryxbinary_p.h"
-#include "util/ryx/util_ryxtextreader.h"
-#include "util/ryx/util_ryxtextwriter.h"
+#include "util/ryx/util_ryxtextreader_p.h"
+#include "util/ryx/util_ryxtextwriter_p.h"
 #include "util/stream/util_blockreader_p.h"
 #include "util/stream/util_textstreampos.h"
 

@@ -1,4 +1,4 @@
-#include "util/str/util_lineend.h"
+#include "util/str/util_lineend_p.h"
 
 #include <cstdint>
 #include <cstring>

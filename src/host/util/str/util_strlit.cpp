@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "util/str/util_lineend.h"
+#include "util/str/util_lineend_p.h"
 #include "util/str/util_utf8.h"
 
 namespace {

@@ -4,10 +4,9 @@
 #include <cstddef>
 #include <string>
 
-#include "util/base/util_api.h"
 #include "util/ryx/util_ryxchunk.h"
 
-class KVX_UTIL_API kvx_CUtilRyxTextWriter {
+class kvx_CUtilRyxTextWriter {
  public:
   // Appends the text of the chunk's entries to out; asciiOnly: every byte above 0x7F of a
   // string as \xHH, so the text is 7-bit.

@@ -24,7 +24,7 @@
 #include "util/ryx/util_ryxchunk.h"
 #include "util/ryx/util_ryxfield.h"
 #include "util/ryx/util_ryxnameindex.h"
-#include "util/ryx/util_ryxnamepool.h"
+#include "util/ryx/util_ryxnamepool_p.h"
 #include "util/str/util_str.h"
 
 class kvx_CUtilRyxTreeBuilder {

@@ -5,20 +5,18 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "util/base/util_api.h"
 #include "util/base/util_ptr.h"
 #include "util/msg/util_msghandler.h"
 #include "util/ryx/util_ryxchunk.h"
-#include "util/ryx/util_ryxtreebuilder.h"
+#include "util/ryx/util_ryxtreebuilder_p.h"
 #include "util/str/util_str.h"
 
 // Only Read is exported: the reader's steps call one another directly, not through the
 // library's symbol table.
 class kvx_CUtilRyxTextReader {
  public:
-  KVX_UTIL_API static kvx_CUtilPtr<kvx_CUtilRyxChunk> Read(kvx_CUtilMsgHandler* handler,
-                                                           const kvx_CUtilStr& info,
-                                                           std::string_view text);
+  static kvx_CUtilPtr<kvx_CUtilRyxChunk> Read(kvx_CUtilMsgHandler* handler,
+                                              const kvx_CUtilStr& info, std::string_view text);
 
  private:
   kvx_CUtilRyxTextReader(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,

@@ -7,9 +7,7 @@
 // Places (line and column) follow these line ends, so that the control's caret lands on them.
 #include <cstddef>
 
-#include "util/base/util_api.h"
-
-class KVX_UTIL_API kvx_CUtilLineEnd {
+class kvx_CUtilLineEnd {
  public:
   // The bytes of the line end at `at` (at < end): 1 for "\n" and a lone "\r", 2 for "\r\n",
   // 3 for U+2029; 0 when no line ends there.
