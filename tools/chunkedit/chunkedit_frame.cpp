@@ -491,7 +491,11 @@ void kvx_CChunkEditFrame::ShowChunk() {
   }
   textIsWritten = true;
   SetBroken("");
-  tree->ShowChunk();
+  {
+    // The caret stays where Load put it.
+    const ScopedValue<bool> quiet(selectingQuietly, true);
+    tree->ShowChunk();
+  }
   UpdateTitle();
   UpdatePreview();
 }

@@ -68,10 +68,15 @@ void kvx_CChunkEditTimings::OnTimer(wxTimerEvent&) {
       if (!Settled()) return;
       Print("the text laid out", watch.Time());
       Print("  longest time without an answer meanwhile", longestGap);
+      stage = Select;
+      return;
+    case Select:
+      watch.Start();
+      frame->GetTree()->SelectEntry({}, frame->GetTree()->GetTopCount() / 2);
+      Print("select the middle top-level entry", watch.Time());
       stage = Delete;
       return;
     case Delete: {
-      frame->GetTree()->SelectEntry({}, frame->GetTree()->GetTopCount() / 2);
       watch.Start();
       frame->RunListCommand(CmdIdDelete);
       Print("Delete of the middle top-level entry", watch.Time());

@@ -2,8 +2,8 @@
 // Measures the chunk editor on a file as a user meets it, and prints the times: chunkedit
 // --timings FILE. Opens the file in a shown window, waits until the window answers again and
 // until the toolkit has laid the text out (the longest time the window did not answer
-// meanwhile), deletes the middle top-level entry through the list command, undoes it, saves
-// a copy into the temporary folder and quits.
+// meanwhile), selects the middle top-level entry (the caret goes to it), deletes it through the
+// list command, undoes that, saves a copy into the temporary folder and quits.
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 
@@ -19,7 +19,7 @@ class kvx_CChunkEditTimings : public wxTimer {
   bool succeeded = false;
 
  private:
-  enum Stage { Open, Answer, Layout, Delete, DeleteAnswer, Undo, Save };
+  enum Stage { Open, Answer, Layout, Select, Delete, DeleteAnswer, Undo, Save };
   void OnTimer(wxTimerEvent& event);
   // Once the window answers, and the toolkit has nothing left to lay out.
   bool Settled();

@@ -447,3 +447,22 @@ TEST_F(ChunkEditTest, ReadingLoadingAndSavingSayWhatTheyDoUnderABusyCursor) {
   EXPECT_FALSE(wxIsBusy());
   EXPECT_EQ(bar->texts.back().first, "Saved " + path);
 }
+
+TEST_F(ChunkEditTest, CtrlZRightAfterTypingTakesTheTypingBack) {
+  const kvx_CUtilPtr<kvx_CUtilRyxChunk> before = frame->GetDoc().GetChunk()->CalcCopy();
+  const std::string written = WrittenText();
+  ASSERT_TRUE(kvx_TestFocus(frame->GetTextView()));
+  frame->GetTextView()->SetInsertionPointEnd();
+  wxUIActionSimulator simulator;
+  simulator.Text("typed = 2;");
+  ASSERT_TRUE(
+      kvx_TestPumpUntil([&] { return frame->GetTextView()->GetValue().EndsWith("typed = 2;"); }));
+  simulator.Char('Z', wxMOD_CONTROL);
+  ASSERT_TRUE(
+      kvx_TestPumpUntil([&] { return frame->GetTextView()->GetValue().utf8_string() == written; }));
+  EXPECT_TRUE(frame->GetDoc().GetChunk()->IsEqual(*before));
+  // And back again, as the chunk the typing made.
+  simulator.Char('Z', wxMOD_CONTROL | wxMOD_SHIFT);
+  ASSERT_TRUE(kvx_TestPumpUntil([&] { return DocNames().back() == "typed"; }));
+  EXPECT_EQ(frame->GetTextView()->GetValue().utf8_string(), WrittenText());
+}
