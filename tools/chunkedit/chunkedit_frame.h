@@ -140,7 +140,8 @@ class kvx_CChunkEditFrame : public wxFrame {
   wxTextCtrl* helpPane = nullptr;
   wxMenu* openContextMenu = nullptr;
   std::unique_ptr<kvx_CChunkEditRecent> recent;
-  wxFindReplaceData findData;
+  // Down, as an editor searches unless told otherwise.
+  wxFindReplaceData findData{wxFR_DOWN};
   wxFindReplaceDialog* findDialog = nullptr;
   // Whether the text is the writer's text of the document's chunk, line for line: then a
   // change replaces the lines of its entries alone.

@@ -361,6 +361,13 @@ TEST_F(ChunkEditTest, FindMovesTheCaretToTheNextHitAndF3GoesOn) {
   }
   ASSERT_NE(field, nullptr);
   ASSERT_NE(findButton, nullptr);
+  // Down from the caret, unless the user says otherwise.
+  wxRadioBox* direction = nullptr;
+  for (wxWindow* child : dialog->GetChildren()) {
+    if (auto* found = dynamic_cast<wxRadioBox*>(child)) direction = found;
+  }
+  ASSERT_NE(direction, nullptr);
+  EXPECT_TRUE(direction->GetString(direction->GetSelection()).Contains("Down"));
   ASSERT_TRUE(kvx_TestFocus(field));
   simulator.Text("sun");
   ASSERT_TRUE(kvx_TestPumpUntil([&] { return field->GetValue() == "sun"; }));

@@ -10,6 +10,7 @@
 #include <wx/dnd.h>
 #include <wx/uiaction.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -465,4 +466,45 @@ TEST_F(ChunkEditTest, CtrlZRightAfterTypingTakesTheTypingBack) {
   simulator.Char('Z', wxMOD_CONTROL | wxMOD_SHIFT);
   ASSERT_TRUE(kvx_TestPumpUntil([&] { return DocNames().back() == "typed"; }));
   EXPECT_EQ(frame->GetTextView()->GetValue().utf8_string(), WrittenText());
+}
+
+TEST_F(ChunkEditTest, FindGoesEitherWayRoundTheEndsWithCaseAndWholeWords) {
+  kvx_CChunkEditTextView* text = frame->GetTextView();
+  const wxString value = text->GetValue();
+  struct Case {
+    const char* what;
+    bool up;
+    bool matchCase;
+    bool wholeWord;
+    long expected;  // where the hit starts; -1 for none
+  } const cases[] = {
+      {"e", false, true, false, static_cast<long>(value.find("e"))},
+      {"e", true, true, false, static_cast<long>(value.rfind("e"))},  // round the start
+      {"HARBOUR", false, true, false, -1},
+      {"HARBOUR", false, false, false, static_cast<long>(value.find("Harbour"))},
+      {"ti", false, false, true, -1},  // inside "title" and "directional" only
+      {"sun", false, false, true, static_cast<long>(value.find("sun"))},
+  };
+  for (const Case& c : cases) {
+    text->SetSelection(0, 0);
+    const bool found = text->Find(c.what, c.up, c.matchCase, c.wholeWord);
+    EXPECT_EQ(found, c.expected >= 0) << c.what;
+    long from = -1;
+    long to = -1;
+    text->GetSelection(&from, &to);
+    if (c.expected >= 0) {
+      EXPECT_EQ(from, c.expected) << c.what;
+      EXPECT_EQ(to - from, static_cast<long>(std::strlen(c.what))) << c.what;
+    } else {
+      EXPECT_EQ(from, to) << c.what;  // the selection as it was
+    }
+  }
+  // From a hit, the next one down.
+  text->SetSelection(0, 0);
+  ASSERT_TRUE(text->Find("e", false, true, false));
+  ASSERT_TRUE(text->Find("e", false, true, false));
+  long from = -1;
+  long to = -1;
+  text->GetSelection(&from, &to);
+  EXPECT_EQ(from, static_cast<long>(value.find("e", value.find("e") + 1)));
 }
