@@ -1,12 +1,9 @@
 #include "util/ryx/util_ryxarena.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "util/stream/util_rawblock.h"
 
 namespace {
 constexpr std::size_t kMinBlock = 1024;
@@ -38,7 +35,7 @@ kvx_CUtilRyxArena::~kvx_CUtilRyxArena() {
 kvx_CUtilRyxArena::Block* kvx_CUtilRyxArena::NewBlock(std::size_t usable) {
   if (usable > ~std::size_t(0) - sizeof(Block)) throw std::bad_alloc();
   auto* block = static_cast<Block*>(kvx_SysAllocArray(sizeof(Block) + usable));
-  AdviseLargePages(block, sizeof(Block) + usable);
+  kvx_CUtilRawBlock::AdviseFullUse(block, sizeof(Block) + usable);
   block->size = usable;
   block->after = nullptr;
   block->prev = blocks;
@@ -59,20 +56,6 @@ void* kvx_CUtilRyxArena::AllocSlow(std::size_t size) {
   void* result = next;
   next += size;
   return result;
-}
-
-void kvx_CUtilRyxArena::AdviseLargePages(void* start, std::size_t size) noexcept {
-#if defined(MADV_HUGEPAGE)
-  // Only the whole large pages inside: the advice must not reach memory around the block.
-  constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
-  const auto begin = reinterpret_cast<std::uintptr_t>(start);
-  const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
-  const std::uintptr_t last = (begin + size) & ~(kLargePage - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-  static_cast<void>(start);
-  static_cast<void>(size);
-#endif
 }
 
 void* kvx_CUtilRyxArena::AllocBlock(std::size_t size) {

@@ -51,9 +51,6 @@ class KVX_UTIL_API kvx_CUtilRyxArena : public kvx_CUtilPtrBase {
   void* AllocBlock(std::size_t size);
   /// Gives back a block of AllocBlock's at once.
   void FreeBlock(void* block) noexcept;
-  /// Asks the system to back a block about to be written whole with large pages where it can,
-  /// which makes its first touch several times cheaper than page by page. Only a hint.
-  static void AdviseLargePages(void* block, std::size_t size) noexcept;
 
   /// The operator new behind KVX_UTIL_RYX_ARENA_ALLOC: size bytes in arena, holding a
   /// reference to it, or with a null arena a block of their own from the hooks. Each object

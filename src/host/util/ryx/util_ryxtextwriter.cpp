@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "util/ryx/util_ryxarena.h"
 #include "util/str/util_strlit.h"
+#include "util/stream/util_rawblock.h"
 
 // The text under construction, written through a pointer: each entry first makes room for the
 // most it can take, so the small pieces of a line need no checks and no calls of their own.
@@ -34,7 +34,7 @@ class kvx_CUtilRyxTextWriter::Out {
   void Reserve(std::size_t size) {
     if (size <= text.capacity()) return;
     text.reserve(size);
-    kvx_CUtilRyxArena::AdviseLargePages(text.data(), text.capacity());
+    kvx_CUtilRawBlock::AdviseFullUse(text.data(), text.capacity());
   }
   // Scratch for the escaped forms of strings.
   std::string& GetScratch() noexcept { return scratch; }
@@ -46,7 +46,7 @@ class kvx_CUtilRyxTextWriter::Out {
     const std::size_t need = used + size;
     if (need > text.capacity()) {
       text.reserve(std::max({2 * text.capacity(), need, kStep}));
-      kvx_CUtilRyxArena::AdviseLargePages(text.data(), text.capacity());
+      kvx_CUtilRawBlock::AdviseFullUse(text.data(), text.capacity());
     }
     text.resize(std::min(text.capacity(), std::max(need, used + kStep)));
   }
