@@ -159,15 +159,15 @@ kvx_CChunkEditDoc::Change kvx_CChunkEditDoc::Apply(const Path& parent, Mutate mu
   if (change.IsNone()) return change;
   change.parent = parent;
   change.before = before;
-  dirty = true;
-  // Without room for the step the change stays, but cannot be undone: the history is cleared
-  // so that no older step undoes into a chunk that was never there.
+  // Without room for the step the change is not made: a change that cannot be undone would
+  // leave a history that undoes into a chunk that was never there.
   try {
     history.Push({before, parent, change.index, change.removed, change.added});
   } catch (...) {
-    history.Clear();
+    chunk = before;
     throw;
   }
+  dirty = true;
   return change;
 }
 

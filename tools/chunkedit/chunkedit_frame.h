@@ -60,7 +60,6 @@ class kvx_CChunkEditFrame : public wxFrame {
     IdChooseValue = wxID_HIGHEST + 1,
     IdFindNext,
     IdGotoLine,
-    IdRecent,
   };
 
  private:
@@ -72,7 +71,6 @@ class kvx_CChunkEditFrame : public wxFrame {
    private:
     kvx_CChunkEditFrame& frame;
   };
-  friend class TextNotif;
 
   void BuildMenus();
   void BuildLayout();

@@ -15,8 +15,9 @@
 
 class kvx_CChunkEditHistory {
  public:
-  // In the chunk at parent, entries [index, index + removed) of one side gave way to [index,
-  // index + added) of the other.
+  // A chunk of the history and how it differs from the document's chunk at the time the step is
+  // taken back: in the chunk at parent, entries [index, index + removed) of step's chunk and
+  // entries [index, index + added) of the document's stand in each other's place.
   struct Step {
     kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk;
     kvx_CChunkEditLayout::Path parent;

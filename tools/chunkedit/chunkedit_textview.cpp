@@ -2,6 +2,8 @@
 
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace {
 bool IsWordChar(wxUniChar c) {
   return wxIsalnum(c) || c == '_';
