@@ -516,10 +516,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BadEscapeAfterCrInAString", "a = \"x\r\\q\";", "bad_escape", 2, 1}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
-// Large chunks whose names leave an order, or never keep one, read whole.
+// Large chunks whose names leave an order, or never keep one, read whole; a root of many
+// entries (read into a block sized by its first ones, written into a text sized the same way)
+// reads and writes whole.
 TEST(RyxText, LargeChunksInAnyOrderReadWhole) {
   const std::string texts[] = {
-      Listed(100, true) + "d = 2;\n", Listed(100, false),
+      Listed(100, true) + "d = 2;\n", Listed(100, false), Listed(70000, true) + "x {}\n",
       "x {\n" + Listed(100, true, "  ") + "}\ny {\n" + Listed(100, true, "  ") + "  a = 2;\n}\n"};
   for (const std::string& text : texts) {
     kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = ReadOk(text);
