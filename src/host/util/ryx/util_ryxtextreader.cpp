@@ -87,14 +87,10 @@ std::uint64_t Load8(const char* at) noexcept {
   return word;
 }
 
-// Deep nesting indents by many blanks: 32 bytes a step, then the first other byte of a word
-// found at once (the lowest differing byte of a little-endian load comes first in the text).
+// The first other byte of a word found at once (the lowest differing byte of a little-endian
+// load comes first in the text); past a word of blanks, as deep nesting indents, 32 bytes a step.
 const char* SkipSpaces(const char* q, const char* end) noexcept {
   constexpr std::uint64_t kSpaces = 0x2020202020202020ULL;
-  while (end - q >= 32 && ((Load8(q) ^ kSpaces) | (Load8(q + 8) ^ kSpaces) |
-                           (Load8(q + 16) ^ kSpaces) | (Load8(q + 24) ^ kSpaces)) == 0) {
-    q += 32;
-  }
   while (end - q >= 8) {
     const std::uint64_t other = Load8(q) ^ kSpaces;
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -103,6 +99,10 @@ const char* SkipSpaces(const char* q, const char* end) noexcept {
     if (other) break;
 #endif
     q += 8;
+    while (end - q >= 32 && ((Load8(q) ^ kSpaces) | (Load8(q + 8) ^ kSpaces) |
+                             (Load8(q + 16) ^ kSpaces) | (Load8(q + 24) ^ kSpaces)) == 0) {
+      q += 32;
+    }
   }
   while (q < end && *q == ' ') ++q;
   return q;
