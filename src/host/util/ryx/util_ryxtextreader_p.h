@@ -32,11 +32,18 @@ class kvx_CUtilRyxTextReader {
   bool TakeLinesOfString(const char* from, const char* stop) noexcept;
   bool ReadNumber();
   bool ReadWord();
-  // Blanks, line ends and comments; most calls find none, and those return at once. Of the
-  // bytes above 0x7F only 0xE2 may start one (U+2029).
+  // Blanks, line ends and comments; most calls find none or one blank (" = ", ", "), and
+  // those return at once. Of the bytes above 0x7F only 0xE2 may start one (U+2029).
   void SkipBlanks() noexcept {
-    if (p != end && static_cast<unsigned char>(*p) > ' ' && *p != '/' && *p != '\xE2') return;
+    if (IsNoBlankAt(p)) return;
+    if (p != end && *p == ' ' && IsNoBlankAt(p + 1)) {
+      ++p;
+      return;
+    }
     SkipBlanksAndComments();
+  }
+  bool IsNoBlankAt(const char* at) const noexcept {
+    return at != end && static_cast<unsigned char>(*at) > ' ' && *at != '/' && *at != '\xE2';
   }
   void SkipBlanksAndComments() noexcept;
 
