@@ -23,39 +23,12 @@
 #include "gui/util/gui_util_cmdid.h"
 #include "gui/util/gui_util_helpbutton.h"
 #include "support/test_focus.h"
-#include "support/test_popup.h"
 #include "support/test_pump.h"
 #include "test_chunkedit_fixture.h"
 #include "util/msg/util_msg.h"
 #include "util/ryx/util_ryxwork.h"
 #include "util/str/util_strbuf.h"
 #include "util/stream/util_textstreampos.h"
-
-namespace {
-// Chooses an item of the frame's context menu once it is on screen, as a click does; closes it
-// after a bound so that a test fails instead of hanging.
-class ContextMenuChooser : public wxTimer {
- public:
-  ContextMenuChooser(kvx_CChunkEditFrame& frame, int id) : frame(frame), id(id) { Start(20); }
-  bool chose = false;
-  void Notify() override {
-    wxMenu* menu = frame.GetOpenContextMenu();
-    if (!menu || !kvx_TestIsMenuShown(menu)) {
-      if (++ticks > 250) Stop();
-      return;
-    }
-    Stop();
-    chose = true;
-    kvx_TestActivateMenuItem(menu, id);
-  }
-
- private:
-  kvx_CChunkEditFrame& frame;
-  int id;
-  int ticks = 0;
-};
-
-}  // namespace
 
 TEST_F(ChunkEditTest, OpensTheFileIntoListTextAndTitle) {
   EXPECT_EQ(DocNames(), (std::vector<std::string>{"title", "seed", "fog", "lights", "note"}));

@@ -19,7 +19,6 @@
 #include "chunkedit_preview.h"
 #include "gui/util/gui_util_cmdid.h"
 #include "support/test_focus.h"
-#include "support/test_popup.h"
 #include "support/test_pump.h"
 #include "util/ryx/util_ryxwork.h"
 
@@ -59,31 +58,6 @@ void ExpectLinesAsWritten(const kvx_CUtilRyxChunk& root, const kvx_CUtilRyxChunk
   }
 }
 
-// Chooses an item of the frame's context menu once it is on screen, after noting whether
-// Paste above is enabled in it; closes it after a bound so that a test fails, not hangs.
-class ContextMenuPeek : public wxTimer {
- public:
-  ContextMenuPeek(kvx_CChunkEditFrame& frame, int id) : frame(frame), id(id) { Start(20); }
-  bool chose = false;
-  bool pasteEnabled = false;
-  void Notify() override {
-    wxMenu* menu = frame.GetOpenContextMenu();
-    if (!menu || !kvx_TestIsMenuShown(menu)) {
-      if (++ticks > 250) Stop();
-      return;
-    }
-    Stop();
-    chose = true;
-    pasteEnabled = menu->IsEnabled(CmdIdPasteAbove);
-    kvx_TestActivateMenuItem(menu, id);
-  }
-
- private:
-  kvx_CChunkEditFrame& frame;
-  int id;
-  int ticks = 0;
-};
-
 // Right-clicks the tree's third row, chooses id in the menu and tells whether Paste above was
 // enabled in it.
 bool PopUpOnThirdRowAndChoose(kvx_CChunkEditFrame& frame, int id) {
@@ -94,7 +68,7 @@ bool PopUpOnThirdRowAndChoose(kvx_CChunkEditFrame& frame, int id) {
   for (int i = 0; i < 2; ++i) row = tree->GetNextChild(tree->GetRootItem(), cookie);
   wxRect rect;
   EXPECT_TRUE(tree->GetBoundingRect(row, rect, true));
-  ContextMenuPeek peek(frame, id);
+  ContextMenuChooser peek(frame, id);
   wxUIActionSimulator simulator;
   simulator.MouseMove(tree->ClientToScreen(rect.GetPosition() + wxPoint(4, rect.height / 2)));
   simulator.MouseClick(wxMOUSE_BTN_RIGHT);
@@ -256,14 +230,7 @@ TEST_F(ChunkEditTest, TheStatusBarTellsWhatTheLastCommandDid) {
 }
 
 TEST_F(ChunkEditTest, ActivatingTheWindowShowsAFileThatIsGoneInTheTitle) {
-  auto* other = new wxFrame(nullptr, wxID_ANY, "Another window");
-  struct DestroyOnExit {
-    wxFrame* window;
-    ~DestroyOnExit() {
-      window->Destroy();
-      kvx_TestPumpPending();
-    }
-  } destroyOther{other};
+  wxFrame* other = OtherWindow();
   ASSERT_TRUE(kvx_TestFocus(frame->GetTree()));
   ASSERT_TRUE(kvx_TestFocus(other));
   std::remove(path.c_str());

@@ -263,14 +263,7 @@ TEST_F(ChunkEditTest, EachWayOfChangingTheFileOnDiskIsNoticed) {
 }
 
 TEST_F(ChunkEditTest, ActivatingTheWindowAgainAsksToReloadAFileChangedOnDisk) {
-  auto* other = new wxFrame(nullptr, wxID_ANY, "Another window");
-  struct DestroyOnExit {
-    wxFrame* window;
-    ~DestroyOnExit() {
-      window->Destroy();
-      kvx_TestPumpPending();
-    }
-  } destroyOther{other};
+  wxFrame* other = OtherWindow();
   ASSERT_TRUE(kvx_TestFocus(frame->GetTree()));
   SendCommand(CmdIdNewBelow);
   const std::vector<std::string> edited = DocNames();

@@ -1,6 +1,7 @@
 #include "test_chunkedit_fixture.h"
 
 #include <dirent.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/uiaction.h>
 
@@ -9,7 +10,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "gui/util/gui_util_cmdid.h"
 #include "support/test_focus.h"
+#include "support/test_popup.h"
 #include "support/test_pump.h"
 #include "util/ryx/util_ryxwork.h"
 #include "util/stream/util_filestream.h"
@@ -87,7 +90,25 @@ void ChunkEditTest::SetUp() {
   ASSERT_TRUE(kvx_TestPumpUntil([&] { return frame->IsShownOnScreen(); }));
 }
 
+void ContextMenuChooser::Notify() {
+  wxMenu* menu = frame.GetOpenContextMenu();
+  if (!menu || !kvx_TestIsMenuShown(menu)) {
+    if (++ticks > 250) Stop();
+    return;
+  }
+  Stop();
+  chose = true;
+  pasteEnabled = menu->IsEnabled(CmdIdPasteAbove);
+  kvx_TestActivateMenuItem(menu, id);
+}
+
+wxFrame* ChunkEditTest::OtherWindow() {
+  if (!other) other = new wxFrame(nullptr, wxID_ANY, "Another window");
+  return other;
+}
+
 void ChunkEditTest::TearDown() {
+  if (other) other->Destroy();
   // Destroy sends no close event, so nothing asks about unsaved changes.
   frame->Destroy();
   kvx_TestPumpPending();

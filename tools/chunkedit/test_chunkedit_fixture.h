@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <wx/timer.h>
 
 #include <string>
 #include <vector>
@@ -15,6 +16,22 @@
 #include "gui/interf/gui_interf_envstd.h"
 #include "util/base/util_ptr.h"
 #include "util/ryx/util_ryxchunk.h"
+
+// Chooses an item of the frame's context menu once it is on screen, as a click does, after
+// noting whether Paste above is enabled in it; closes it after a bound so that a test fails
+// instead of hanging.
+class ContextMenuChooser : public wxTimer {
+ public:
+  ContextMenuChooser(kvx_CChunkEditFrame& frame, int id) : frame(frame), id(id) { Start(20); }
+  bool chose = false;
+  bool pasteEnabled = false;
+  void Notify() override;
+
+ private:
+  kvx_CChunkEditFrame& frame;
+  int id;
+  int ticks = 0;
+};
 
 class ChunkEditTest : public ::testing::Test {
  protected:
@@ -42,10 +59,14 @@ class ChunkEditTest : public ::testing::Test {
   bool TitleDirty() const;
   // The command reaches the window as one from its menus or keys does.
   void SendCommand(int id);
+  // A second window, made at the first call and gone with the test, to activate the editor's
+  // window again from.
+  wxFrame* OtherWindow();
 
   kvx_CGuiInterfEnvStd env;
   std::string folder;
   std::string configFolder;
   std::string path;
   kvx_CChunkEditFrame* frame = nullptr;
+  wxFrame* other = nullptr;
 };
