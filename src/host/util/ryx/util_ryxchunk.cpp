@@ -7,6 +7,7 @@
 
 #include "util/cont/util_array.h"
 #include "util/msg/util_msghandler.h"
+#include "util/stream/util_rawblock.h"
 #include "util/stream/util_textstreampos.h"
 
 namespace {
@@ -167,21 +168,6 @@ bool kvx_CUtilRyxChunk::CheckNewChunk(kvx_CUtilMsgHandler* handler, const kvx_CU
   return false;
 }
 
-namespace {
-// A block from the array hooks, freed unless taken.
-class ArrayBlock {
- public:
-  explicit ArrayBlock(std::size_t bytes) : block(bytes ? kvx_SysAllocArray(bytes) : nullptr) {}
-  ArrayBlock(const ArrayBlock&) = delete;
-  ArrayBlock& operator=(const ArrayBlock&) = delete;
-  ~ArrayBlock() { kvx_SysFreeArray(block); }
-  void* Take() noexcept { return std::exchange(block, nullptr); }
-
- private:
-  void* block;
-};
-}  // namespace
-
 bool kvx_CUtilRyxChunk::HasRoomFor(int minCapacity) const noexcept {
   return ownBlock && capacity >= minCapacity;
 }
@@ -208,8 +194,8 @@ void kvx_CUtilRyxChunk::MoveToBlock(void* block, int newCapacity) noexcept {
 void kvx_CUtilRyxChunk::EnsureOwnBlock(int minCapacity) {
   if (HasRoomFor(minCapacity)) return;
   const int newCapacity = CalcGrownCapacity(minCapacity);
-  ArrayBlock block(sizeof(Entry) * newCapacity);
-  MoveToBlock(block.Take(), newCapacity);
+  kvx_CUtilRawBlock block(sizeof(Entry) * newCapacity);
+  MoveToBlock(block.Release(), newCapacity);
 }
 
 void kvx_CUtilRyxChunk::InsertEntry(int index, Entry&& entry) {
@@ -219,13 +205,13 @@ void kvx_CUtilRyxChunk::InsertEntry(int index, Entry&& entry) {
   // search).
   const bool grow = !HasRoomFor(count + 1);
   const int newCapacity = grow ? CalcGrownCapacity(count + 1) : capacity;
-  ArrayBlock block(grow ? sizeof(Entry) * newCapacity : 0);
+  kvx_CUtilRawBlock block(grow ? sizeof(Entry) * newCapacity : 0);
   if (index != count) {
     nameIndex.reset();
   } else if (nameIndex) {
     nameIndex->Add(entry.name.GetView(), index);
   }
-  if (grow) MoveToBlock(block.Take(), newCapacity);
+  if (grow) MoveToBlock(block.Release(), newCapacity);
   if (index == count) {
     new (entries + count) Entry(std::move(entry));
   } else {

@@ -40,6 +40,12 @@ class KVX_UTIL_API kvx_CUtilRawBlock {
   }
   /// The size in bytes.
   std::size_t GetSize() const noexcept { return size; }
+  /// Gives the block up to the caller, who frees it with kvx_SysFreeArray; the holder is empty
+  /// afterwards.
+  void* Release() noexcept {
+    size = 0;
+    return std::exchange(block, nullptr);
+  }
 
   /// For a large block about to be written from end to end: asks the system to back it with
   /// large pages where it can, which makes the first touch of a fresh block several times
