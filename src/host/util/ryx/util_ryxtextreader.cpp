@@ -10,8 +10,10 @@
 
 #include "util/msg/util_msg.h"
 #include "util/msg/util_msghandler.h"
+#include "util/ryx/util_ryxpowers_p.h"
 #include "util/str/util_lineend_p.h"
 #include "util/str/util_strlit.h"
+#include "util/str/util_strlitrun_p.h"
 #include "util/str/util_utf8.h"
 #include "util/stream/util_textstreampos.h"
 
@@ -43,28 +45,16 @@ inline bool Is(const char* at, const char* end, unsigned char classes) noexcept 
   return at < end && (kClasses.of[static_cast<unsigned char>(*at)] & classes);
 }
 
-// The bytes that end a plain run of a literal: the quote, the backslash, and the first bytes of
-// the line ends and separators (kvx_CUtilLineEnd), which the literal syntax treats apart.
-struct PlainStops {
-  bool of[256] = {};
-  constexpr PlainStops() {
-    for (const unsigned char c : {'"', '\\', '\n', '\r', '\xE2'}) of[c] = true;
-  }
-};
-constexpr PlainStops kPlainStops;
-
 const char kItemExpected[] = "an item (a string, a number, nan or inf)";
 const char kSyntaxText[] = "Syntax error: expected [1], found [2]";
 
 // A decimal real read with one exact multiplication or division, correctly rounded, when its
 // digits make an integer of at most 53 bits and its power of ten is exact (up to 1e22).
 bool FastReal(std::uint64_t mantissa, long long power, double& value) noexcept {
-  static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (mantissa > (std::uint64_t(1) << 53) || power < -22 || power > 22) return false;
+  constexpr int kMax = kvx_CUtilRyxPowers::MaxExact;
+  if (mantissa > (std::uint64_t(1) << 53) || power < -kMax || power > kMax) return false;
   const double m = static_cast<double>(mantissa);
-  value = power < 0 ? m / kPowers[-power] : m * kPowers[power];
+  value = power < 0 ? m / kvx_CUtilRyxPowers::OfTen[-power] : m * kvx_CUtilRyxPowers::OfTen[power];
   return true;
 }
 
@@ -335,8 +325,7 @@ bool kvx_CUtilRyxTextReader::ReadString() {
   const char* quote = p;
   // Most strings hold no escape and no line end: their bytes go to the tree straight from the
   // text. Any other stop of the literal syntax takes the full parse.
-  const char* q = quote + 1;
-  while (q < end && !kPlainStops.of[static_cast<unsigned char>(*q)]) ++q;
+  const char* q = kvx_CUtilStrLitRun::FindStop(quote + 1, end);
   if (q < end && *q == '"') {
     if (builder.AddStr(std::string_view(quote + 1, q - quote - 1)) ==
         kvx_CUtilRyxTreeBuilder::Status::TooLong) {

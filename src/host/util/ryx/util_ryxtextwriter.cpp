@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "util/ryx/util_ryxpowers_p.h"
 #include "util/str/util_strlit.h"
 #include "util/stream/util_rawblock.h"
 
@@ -83,13 +84,10 @@ bool IsPlainAscii(std::string_view value) {
   });
 }
 
-const double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 int DigitCount(std::uint64_t value) {
   int count = 1;
-  while (count < 16 && value >= static_cast<std::uint64_t>(kPowersOfTen[count])) ++count;
+  while (count < 16 && value >= static_cast<std::uint64_t>(kvx_CUtilRyxPowers::OfTen[count]))
+    ++count;
   return count;
 }
 
@@ -135,8 +133,9 @@ char* PutShortReal(char* to, double value) {
   const int exponent2 = biased - 1023;
   const bool negative = bits >> 63;
   const double magnitude = negative ? -value : value;
-  int k = std::min(22, static_cast<int>((49 - exponent2) * 0.30102999566398120));
-  auto m = static_cast<std::uint64_t>(magnitude * kPowersOfTen[k] + 0.5);
+  int k = std::min(kvx_CUtilRyxPowers::MaxExact,
+                   static_cast<int>((49 - exponent2) * 0.30102999566398120));
+  auto m = static_cast<std::uint64_t>(magnitude * kvx_CUtilRyxPowers::OfTen[k] + 0.5);
   if (m == 0) return nullptr;
   // Inline with constant powers, so that no division is a real one.
   const auto dropZeros = [&m, &k](int step, std::uint64_t power) {
@@ -149,7 +148,7 @@ char* PutShortReal(char* to, double value) {
   dropZeros(4, 10000);
   dropZeros(2, 100);
   dropZeros(1, 10);
-  if (static_cast<double>(m) / kPowersOfTen[k] != magnitude) return nullptr;
+  if (static_cast<double>(m) / kvx_CUtilRyxPowers::OfTen[k] != magnitude) return nullptr;
   const int digits = DigitCount(m);
   int significant = digits;
   if (k == 0) {

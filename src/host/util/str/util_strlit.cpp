@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "util/str/util_lineend_p.h"
+#include "util/str/util_strlitrun_p.h"
 #include "util/str/util_utf8.h"
 
 namespace {
@@ -48,20 +49,6 @@ int HexValue(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-
-// The bytes that end a run of bytes standing for themselves in a literal: the quote, the
-// backslash, and the first bytes of the line ends, which ParseAt notes.
-struct RunStops {
-  bool of[256] = {};
-  constexpr RunStops() {
-    of[static_cast<unsigned char>('"')] = true;
-    of[static_cast<unsigned char>('\\')] = true;
-    of[static_cast<unsigned char>('\n')] = true;
-    of[static_cast<unsigned char>('\r')] = true;
-    of[0xE2] = true;
-  }
-};
-constexpr RunStops kRunStops;
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -139,7 +126,7 @@ kvx_CUtilStrLit::ParseResult kvx_CUtilStrLit::ParseAt(const char* begin, const c
   const char* lineEnd = nullptr;
   while (true) {
     const char* run = p;
-    while (p < end && !kRunStops.of[static_cast<unsigned char>(*p)]) ++p;
+    p = kvx_CUtilStrLitRun::FindStop(p, end);
     out.append(run, p - run);
     if (p == end) return {ParseStatus::Unterminated, p, lineEnd};
     if (*p == '"') return {ParseStatus::Ok, p + 1, lineEnd};
