@@ -12,6 +12,8 @@
 #include <memory>
 #include <random>
 
+#include "util/file/util_filedesc.h"
+
 namespace {
 std::string Quoted(const std::string& path) {
   return "\"" + path + "\"";
@@ -48,21 +50,6 @@ kvx_CChunkEditFile::Stamp StampOfInfo(const struct stat& info) {
   stamp.gid = info.st_gid;
   return stamp;
 }
-
-// A file descriptor that closes itself.
-class Fd {
- public:
-  explicit Fd(int fd) noexcept : fd(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-  int Get() const noexcept { return fd; }
-
- private:
-  int fd;
-};
 
 int OpenRetrying(int dirFd, const char* name, int flags, mode_t mode = 0) {
   int fd;
@@ -231,21 +218,20 @@ bool kvx_CChunkEditFile::Read(const std::string& path, std::string& bytes, Stamp
     error = cannot + Because(statError);
     return false;
   }
-  if (!S_ISREG(info.st_mode)) {
+  const auto notAFile = [&] {
     error = cannot + ": it is " + KindOf(info.st_mode) + ", and the editor opens files only.";
     return false;
-  }
-  const Fd fd(OpenRetrying(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  };
+  if (!S_ISREG(info.st_mode)) return notAFile();
+  const kvx_CUtilFileDesc fd(
+      OpenRetrying(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   // What was opened is what counts: the name may have been given to something else meanwhile.
   if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0) {
     const int openError = errno;
     error = cannot + Because(openError);
     return false;
   }
-  if (!S_ISREG(info.st_mode)) {
-    error = cannot + ": it is " + KindOf(info.st_mode) + ", and the editor opens files only.";
-    return false;
-  }
+  if (!S_ISREG(info.st_mode)) return notAFile();
   const std::uint64_t bound = CalcSizeBound();
   if (std::uint64_t(info.st_size) > bound) {
     error = cannot + ": it holds " + Megabytes(std::uint64_t(info.st_size)) +
@@ -285,14 +271,15 @@ bool kvx_CChunkEditFile::Write(const std::string& path, std::string_view bytes, 
     keep = StampOfInfo(info);
   }
   const std::string folder = FolderOf(target);
-  const Fd dirFd(OpenRetrying(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const kvx_CUtilFileDesc dirFd(
+      OpenRetrying(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dirFd.Get() < 0) {
     failure = errno;
     return fail(": cannot open its folder " + Quoted(folder));
   }
   const std::string name = NameOf(target);
   std::string tempName;
-  const Fd fd(CreateTemp(dirFd.Get(), name, tempName));
+  const kvx_CUtilFileDesc fd(CreateTemp(dirFd.Get(), name, tempName));
   if (fd.Get() < 0) {
     failure = errno;
     return fail(": cannot create a temporary file in " + Quoted(folder));
