@@ -18,16 +18,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvex-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# run_logged LOG COMMAND...: quiet when it works, its whole output when it fails.
-run_logged() {
-  local log=$1
-  shift
-  if ! "$@" >"$log" 2>&1; then
-    cat "$log" >&2
-    echo "check_package: failed: $*" >&2
-    return 1
-  fi
-}
+# shellcheck source=SCRIPTDIR/run_logged.sh
+source "$here/run_logged.sh"
 
 run_logged "$work/package.log" "$source/scripts/package" "$packages"
 sed -n '/^==== lintian/,$p' "$work/package.log"

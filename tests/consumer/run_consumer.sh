@@ -25,16 +25,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/korvex-consumer.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
-# run_logged LOG COMMAND...: quiet when it works, its whole output when it fails.
-run_logged() {
-  local log=$1
-  shift
-  if ! "$@" >"$log" 2>&1; then
-    cat "$log" >&2
-    echo "run_consumer: failed: $*" >&2
-    return 1
-  fi
-}
+# shellcheck source=SCRIPTDIR/run_logged.sh
+source "$here/run_logged.sh"
 
 # build_with_cmake SOURCE_DIR [CMAKE_ARG...]: configures and builds a tool's own project.
 build_with_cmake() {
