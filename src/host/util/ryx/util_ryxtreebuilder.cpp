@@ -146,8 +146,7 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view 
   chunk.entries = run.start;
   chunk.count = index + 1;
   if (ownName) {
-    entry->name.~kvx_CUtilStr();
-    new (&entry->name) kvx_CUtilStr(name);
+    entry->name = kvx_CUtilStrPack::Make(ownNames, name);
   } else {
     SetEmpty(entry->name, *shared);
   }

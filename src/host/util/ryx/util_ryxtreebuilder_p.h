@@ -26,6 +26,7 @@
 #include "util/ryx/util_ryxnameindex.h"
 #include "util/ryx/util_ryxnamepool_p.h"
 #include "util/str/util_str.h"
+#include "util/str/util_strpack_p.h"
 
 class kvx_CUtilRyxTreeBuilder {
  public:
@@ -167,6 +168,7 @@ class kvx_CUtilRyxTreeBuilder {
   kvx_CUtilPtr<kvx_CUtilRyxArena> arena;
   kvx_CUtilPtr<kvx_CUtilRyxChunk> root;
   kvx_CUtilRyxNamePool names;
+  kvx_CUtilPtr<kvx_CUtilStrPack> ownNames;  // where the names not shared go
   std::vector<Level> levels;
   std::vector<Run<Entry>> entries;  // one a depth
   std::vector<Shape> shapes;        // one a depth below the root

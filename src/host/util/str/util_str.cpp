@@ -5,6 +5,7 @@
 #include <new>
 
 #include "sys/sys_mem.h"
+#include "util/base/util_ptr.h"
 
 kvx_CUtilStrEntry* kvx_CUtilStrEntry::Alloc(std::size_t len) {
   if (len > std::numeric_limits<std::size_t>::max() - sizeof(kvx_CUtilStrEntry)) {
@@ -12,6 +13,7 @@ kvx_CUtilStrEntry* kvx_CUtilStrEntry::Alloc(std::size_t len) {
   }
   auto* entry = static_cast<kvx_CUtilStrEntry*>(kvx_SysAlloc(sizeof(kvx_CUtilStrEntry) + len));
   entry->refCount = 1;
+  entry->inPack = 0;
   entry->len = len;
   entry->chars[len] = '\0';
   return entry;
@@ -24,6 +26,12 @@ kvx_CUtilStrEntry* kvx_CUtilStrEntry::Make(const char* text, std::size_t len) {
 }
 
 void kvx_CUtilStrEntry::Free(kvx_CUtilStrEntry* entry) noexcept {
+  if (entry->inPack) {
+    const kvx_CUtilPtrBase* owner;
+    std::memcpy(&owner, reinterpret_cast<const char*>(entry) - sizeof owner, sizeof owner);
+    kvx_CUtilPtrBase::RefReleaseOf(owner);
+    return;
+  }
   kvx_SysFree(entry);
 }
 

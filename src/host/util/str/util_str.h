@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "util/base/util_api.h"
@@ -7,18 +8,24 @@
 /// The shared text behind engine strings: a count, a length and the bytes, in one block from
 /// the memory hooks. Code that builds a long text in place (a converter) fills one and hands it
 /// to kvx_CUtilStr::OfEntry; everything else uses kvx_CUtilStr.
+///
+/// A reader that makes many short strings at once packs them into shared blocks instead: such
+/// an entry is marked inPack, and the 8 bytes in front of it name the block's owner (a
+/// kvx_CUtilPtrBase), which the entry holds one reference to.
 /// \ingroup host_util
 struct KVX_UTIL_API kvx_CUtilStrEntry {
-  int refCount;     ///< The strings that share this entry; below 1 it is freed.
-  std::size_t len;  ///< The bytes of the text, NUL bytes included.
-  char chars[1];    ///< len bytes and a terminating NUL
+  int refCount;          ///< The strings that share this entry; below 1 it is freed.
+  std::uint32_t inPack;  ///< Nonzero for an entry in a shared block; 0 from Alloc and Make.
+  std::size_t len;       ///< The bytes of the text, NUL bytes included.
+  char chars[1];         ///< len bytes and a terminating NUL
 
   /// A new entry with count 1, through the memory hooks; throws std::bad_alloc. Alloc leaves the
   /// len bytes for the caller to fill.
   static kvx_CUtilStrEntry* Alloc(std::size_t len);
   /// A new entry with count 1 holding a copy of the len bytes at text.
   static kvx_CUtilStrEntry* Make(const char* text, std::size_t len);
-  /// Gives the block back to the memory hooks, whatever the count says.
+  /// Gives the block back to the memory hooks, whatever the count says; an entry in a shared
+  /// block drops its reference to the block's owner instead.
   static void Free(kvx_CUtilStrEntry* entry) noexcept;
 };
 

@@ -391,11 +391,14 @@ TEST(RyxChunkMemory, ReadTreesTakeFewHookCallsAndGiveEveryBlockBack) {
     // 2000 fields of three items in 200 chunks: a string for each of the 210 distinct names and
     // a few blocks, not a call for each of the 8200 items and entries.
     EXPECT_LT(hooks.GetNewCount() + hooks.GetNewArrayCount(), 210 + 40);
-    // A field kept alive keeps its arena: it stays readable after the tree has gone.
+    // A field kept alive keeps its arena, and a name its block of names: both stay readable
+    // after the tree has gone (the names of a long run in order are not shared).
     kvx_CUtilPtr<kvx_CUtilRyxField> kept(chunk->GetChunk(199)->FindField("f9"));
+    kvx_CUtilStr keptName = chunk->GetName(150);
     chunk = nullptr;
     EXPECT_GT(hooks.GetLiveCount(), 0u);
     EXPECT_EQ(kept->GetStrView(0), "s199");
+    EXPECT_EQ(keptName, "c150");
     kept->SetSingleStr("edited");
     EXPECT_EQ(kept->GetStrView(0), "edited");
   }
