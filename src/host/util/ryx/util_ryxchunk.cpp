@@ -328,14 +328,19 @@ void kvx_CUtilRyxChunk::Remove(int index) {
 
 void kvx_CUtilRyxChunk::Clear() noexcept {
   nameIndex.reset();
-  while (count > 0) {
-    Entry& last = entries[count - 1];
-    if (last.isChunk) static_cast<kvx_CUtilRyxChunk*>(last.obj.Get())->parent = nullptr;
-    last.~Entry();
-    --count;
+  // The chunk is empty before the first release, so that nothing a release reaches sees an
+  // entry half gone. Releasing a field or sub-chunk waits on a load of it: asking some entries
+  // ahead lets those loads overlap, as a large tree lies far outside the cache.
+  Entry* const released = std::exchange(entries, nullptr);
+  const int releasedCount = std::exchange(count, 0);
+  constexpr int kAhead = 16;
+  for (int i = 0; i < releasedCount; ++i) {
+    if (i + kAhead < releasedCount) __builtin_prefetch(released[i + kAhead].obj.Get(), 1);
+    Entry& entry = released[i];
+    if (entry.isChunk) static_cast<kvx_CUtilRyxChunk*>(entry.obj.Get())->parent = nullptr;
+    entry.~Entry();
   }
-  if (ownBlock) kvx_SysFreeArray(entries);
-  entries = nullptr;
+  if (ownBlock) kvx_SysFreeArray(released);
   capacity = 0;
   ownBlock = false;
 }
