@@ -10,8 +10,10 @@
 #include "util/cont/util_array.h"
 #include "util/msg/util_msg.h"
 
+static_assert(sizeof(kvx_CUtilRyxField) == 4 * sizeof(void*), "a field stays at four words");
+
 kvx_CUtilRyxField::~kvx_CUtilRyxField() {
-  if (ownBlock) kvx_SysFreeArray(items);
+  if (ownBlock) kvx_SysFreeArray(&Head());
 }
 
 const kvx_CUtilRyxField::Item& kvx_CUtilRyxField::ItemAt(int index,
@@ -61,23 +63,30 @@ struct OldBlock {
   void* block = nullptr;
   ~OldBlock() { kvx_SysFreeArray(block); }
 };
+// The most items a field holds: its capacity has 31 bits.
+constexpr long long kMaxCapacity = 0x7FFFFFFF;
 }  // namespace
 
 void* kvx_CUtilRyxField::Grow(std::size_t strBytes) {
   std::size_t used = 0;  // a field read into an arena counts no bytes of its own yet
   for (int i = 0; i < count; ++i) used += items[i].kind == kvx_UtilRyxItemStr ? items[i].len : 0;
   if (strBytes > MaxStrBytes - used) throw std::length_error("kvx_CUtilRyxField strings");
-  const long long grownCount = std::max(2LL * capacity, count + 1LL);
-  if (grownCount > std::numeric_limits<int>::max()) throw std::bad_alloc();
-  const int newCapacity = ownBlock && count < capacity ? capacity : static_cast<int>(grownCount);
+  const int oldCapacity = static_cast<int>(capacity);
+  const long long grownCount = std::max(2LL * oldCapacity, count + 1LL);
+  if (grownCount > kMaxCapacity) throw std::bad_alloc();
+  const int newCapacity =
+      ownBlock && count < oldCapacity ? oldCapacity : static_cast<int>(grownCount);
   const std::size_t needBytes = used + strBytes;
+  const std::size_t oldByteCapacity = ownBlock ? Head().byteCapacity : 0;
   const std::size_t newByteCapacity =
-      ownBlock && needBytes <= byteCapacity
-          ? byteCapacity
-          : std::min<std::size_t>(std::max<std::size_t>(2 * std::size_t(byteCapacity), needBytes),
+      ownBlock && needBytes <= oldByteCapacity
+          ? oldByteCapacity
+          : std::min<std::size_t>(std::max<std::size_t>(2 * oldByteCapacity, needBytes),
                                   MaxStrBytes);
   const std::size_t itemBytes = sizeof(Item) * static_cast<std::size_t>(newCapacity);
-  auto* block = static_cast<Item*>(kvx_SysAllocArray(itemBytes + newByteCapacity));
+  auto* head =
+      static_cast<BlockHead*>(kvx_SysAllocArray(sizeof(BlockHead) + itemBytes + newByteCapacity));
+  auto* block = reinterpret_cast<Item*>(head + 1);
   char* bytes = reinterpret_cast<char*>(block) + itemBytes;
   // Strings move into the new block in item order, packed.
   char* at = bytes;
@@ -88,29 +97,31 @@ void* kvx_CUtilRyxField::Grow(std::size_t strBytes) {
     block[i].str = at;
     at += items[i].len;
   }
-  void* old = ownBlock ? items : nullptr;
+  void* old = ownBlock ? &Head() : nullptr;
   items = block;
-  capacity = newCapacity;
-  bytesUsed = static_cast<std::uint32_t>(used);
-  byteCapacity = static_cast<std::uint32_t>(newByteCapacity);
-  ownBlock = true;
+  capacity = static_cast<std::uint32_t>(newCapacity);
+  head->bytesUsed = static_cast<std::uint32_t>(used);
+  head->byteCapacity = static_cast<std::uint32_t>(newByteCapacity);
+  ownBlock = 1;
   return old;
 }
 
 void kvx_CUtilRyxField::AppendItem(const Item& item, std::string_view str) {
   if (str.size() > MaxStrBytes) throw std::length_error("kvx_CUtilRyxField strings");
   OldBlock old;
-  if (!ownBlock || count == capacity || str.size() > byteCapacity - bytesUsed) {
+  if (!ownBlock || count == static_cast<int>(capacity) ||
+      str.size() > Head().byteCapacity - Head().bytesUsed) {
     old.block = Grow(str.size());
   }
   Item& slot = items[count];
   slot = item;
   if (item.kind == kvx_UtilRyxItemStr) {
-    char* bytes = reinterpret_cast<char*>(items + capacity) + bytesUsed;
+    BlockHead& head = Head();
+    char* bytes = reinterpret_cast<char*>(items + capacity) + head.bytesUsed;
     if (!str.empty()) std::memmove(bytes, str.data(), str.size());
     slot.str = bytes;
     slot.len = static_cast<std::uint32_t>(str.size());
-    bytesUsed += static_cast<std::uint32_t>(str.size());
+    head.bytesUsed += static_cast<std::uint32_t>(str.size());
   }
   ++count;
 }
@@ -137,11 +148,11 @@ void kvx_CUtilRyxField::AppendReal(double value) {
 
 void kvx_CUtilRyxField::Clear() noexcept {
   count = 0;
-  bytesUsed = 0;
+  if (ownBlock) Head().bytesUsed = 0;
 }
 
 void kvx_CUtilRyxField::SetSingleStr(std::string_view value) {
-  if (ownBlock && capacity >= 1 && value.size() <= byteCapacity) {
+  if (ownBlock && capacity >= 1 && value.size() <= Head().byteCapacity) {
     // Fits the block: nothing is allocated, and a value inside it moves down safely.
     Clear();
     AppendStr(value);
@@ -156,10 +167,12 @@ void kvx_CUtilRyxField::SetSingleStr(std::string_view value) {
 void kvx_CUtilRyxField::SwapItems(kvx_CUtilRyxField& other) noexcept {
   std::swap(items, other.items);
   std::swap(count, other.count);
-  std::swap(capacity, other.capacity);
-  std::swap(bytesUsed, other.bytesUsed);
-  std::swap(byteCapacity, other.byteCapacity);
-  std::swap(ownBlock, other.ownBlock);
+  const std::uint32_t otherCapacity = other.capacity;
+  const std::uint32_t otherOwnBlock = other.ownBlock;
+  other.capacity = capacity;
+  other.ownBlock = ownBlock;
+  capacity = otherCapacity;
+  ownBlock = otherOwnBlock;
 }
 
 namespace {

@@ -40,7 +40,7 @@ class KVX_UTIL_API kvx_CUtilRyxField : public kvx_CUtilPtrBase {
   static constexpr std::size_t MaxStrBytes = 0xFFFFFFFFu;
 
   /// A field without items.
-  kvx_CUtilRyxField() noexcept = default;
+  kvx_CUtilRyxField() noexcept : capacity(0), ownBlock(0) {}
   /// Not copyable: chunks share a field by reference; CalcCopy makes a copy.
   kvx_CUtilRyxField(const kvx_CUtilRyxField&) = delete;
   /// Not assignable, for the same reason.
@@ -111,13 +111,20 @@ class KVX_UTIL_API kvx_CUtilRyxField : public kvx_CUtilPtrBase {
   void* Grow(std::size_t strBytes);
   void SwapItems(kvx_CUtilRyxField& other) noexcept;
 
-  // Items come from one block: the reader's arena (ownBlock false) or a block of the field's
-  // own from the array hooks, holding capacity items followed by byteCapacity string bytes.
-  // count comes first, into the tail of the base.
+  // In front of the items of a block of the field's own: how its string bytes are used.
+  struct BlockHead {
+    std::uint32_t bytesUsed;
+    std::uint32_t byteCapacity;
+  };
+  static_assert(sizeof(BlockHead) % alignof(Item) == 0, "the items stay aligned");
+  BlockHead& Head() const noexcept { return reinterpret_cast<BlockHead*>(items)[-1]; }
+
+  // Items come from one block: the reader's arena (ownBlock false; capacity is count) or a
+  // block of the field's own from the array hooks, holding its head, capacity items and then
+  // the string bytes. count comes first, into the tail of the base; a read tree holds one field
+  // an entry, so the field stays at four words.
   int count = 0;
   Item* items = nullptr;
-  int capacity = 0;
-  std::uint32_t bytesUsed = 0;
-  std::uint32_t byteCapacity = 0;
-  bool ownBlock = false;
+  std::uint32_t capacity : 31;
+  std::uint32_t ownBlock : 1;
 };

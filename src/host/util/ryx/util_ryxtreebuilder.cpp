@@ -66,7 +66,7 @@ void kvx_CUtilRyxTreeBuilder::EndField() {
   }
   field->items = placed;
   field->count = static_cast<int>(items.size());
-  field->capacity = field->count;
+  field->capacity = static_cast<std::uint32_t>(field->count);
 }
 
 int kvx_CUtilRyxTreeBuilder::FindName(Level& level, std::string_view name,
