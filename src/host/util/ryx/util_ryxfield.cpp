@@ -16,29 +16,27 @@ kvx_CUtilRyxField::~kvx_CUtilRyxField() {
   if (ownBlock) kvx_SysFreeArray(&Head());
 }
 
-const kvx_CUtilRyxField::Item& kvx_CUtilRyxField::ItemAt(int index,
-                                                         kvx_EUtilRyxItemKind kind) const {
+const kvx_CUtilRyxField::Value& kvx_CUtilRyxField::ValueAt(int index,
+                                                           kvx_EUtilRyxItemKind kind) const {
   if (index < 0 || index >= count) {
     throw kvx_CUtilArrayOutOfRange("kvx_CUtilRyxField item", "kvx_CUtilRyxField", count, index);
   }
-  const Item& item = items[index];
-  if (item.kind != kind) {
+  if (Kinds()[index] != kind) {
     throw kvx_CUtilMsg(kvx_CUtilStr("util/ryx/util_ryxfield.wrong_kind"),
                        kvx_CUtilStr("The item is of another kind than the one asked for"));
   }
-  return item;
+  return values[index];
 }
 
 kvx_EUtilRyxItemKind kvx_CUtilRyxField::GetKind(int index) const {
   if (index < 0 || index >= count) {
     throw kvx_CUtilArrayOutOfRange("kvx_CUtilRyxField item", "GetKind", count, index);
   }
-  return static_cast<kvx_EUtilRyxItemKind>(items[index].kind);
+  return static_cast<kvx_EUtilRyxItemKind>(Kinds()[index]);
 }
 
 std::string_view kvx_CUtilRyxField::GetStrView(int index) const {
-  const Item& item = ItemAt(index, kvx_UtilRyxItemStr);
-  return {item.str, item.len};
+  return StrAt(ValueAt(index, kvx_UtilRyxItemStr).str);
 }
 
 kvx_CUtilStr kvx_CUtilRyxField::GetStr(int index) const {
@@ -46,15 +44,15 @@ kvx_CUtilStr kvx_CUtilRyxField::GetStr(int index) const {
 }
 
 std::int64_t kvx_CUtilRyxField::GetInt(int index) const {
-  return ItemAt(index, kvx_UtilRyxItemInt).intVal;
+  return ValueAt(index, kvx_UtilRyxItemInt).intVal;
 }
 
 double kvx_CUtilRyxField::GetReal(int index) const {
-  return ItemAt(index, kvx_UtilRyxItemReal).realVal;
+  return ValueAt(index, kvx_UtilRyxItemReal).realVal;
 }
 
 bool kvx_CUtilRyxField::IsSingleStr() const noexcept {
-  return count == 1 && items[0].kind == kvx_UtilRyxItemStr;
+  return count == 1 && Kinds()[0] == kvx_UtilRyxItemStr;
 }
 
 namespace {
@@ -63,87 +61,94 @@ struct OldBlock {
   void* block = nullptr;
   ~OldBlock() { kvx_SysFreeArray(block); }
 };
+
 // The most items a field holds: its capacity has 31 bits.
 constexpr long long kMaxCapacity = 0x7FFFFFFF;
 }  // namespace
 
-void* kvx_CUtilRyxField::Grow(std::size_t strBytes) {
-  std::size_t used = 0;  // a field read into an arena counts no bytes of its own yet
-  for (int i = 0; i < count; ++i) used += items[i].kind == kvx_UtilRyxItemStr ? items[i].len : 0;
-  if (strBytes > MaxStrBytes - used) throw std::length_error("kvx_CUtilRyxField strings");
+void* kvx_CUtilRyxField::Grow(bool forStr, std::size_t strBytes) {
+  // A field read into an arena has no block head: its use is counted here.
+  std::size_t strings = 0;
+  std::size_t used = 0;
+  for (int i = 0; i < count; ++i) {
+    if (Kinds()[i] != kvx_UtilRyxItemStr) continue;
+    const std::size_t len = StrAt(values[i].str).size();
+    strings += len;
+    used += kLenBytes + len;
+  }
+  if (strBytes > MaxStrBytes - strings) throw std::length_error("kvx_CUtilRyxField strings");
   const int oldCapacity = static_cast<int>(capacity);
   const long long grownCount = std::max(2LL * oldCapacity, count + 1LL);
   if (grownCount > kMaxCapacity) throw std::bad_alloc();
   const int newCapacity =
       ownBlock && count < oldCapacity ? oldCapacity : static_cast<int>(grownCount);
-  const std::size_t needBytes = used + strBytes;
+  const std::size_t needBytes = used + (forStr ? kLenBytes + strBytes : 0);
   const std::size_t oldByteCapacity = ownBlock ? Head().byteCapacity : 0;
-  const std::size_t newByteCapacity =
-      ownBlock && needBytes <= oldByteCapacity
-          ? oldByteCapacity
-          : std::min<std::size_t>(std::max<std::size_t>(2 * oldByteCapacity, needBytes),
-                                  MaxStrBytes);
-  const std::size_t itemBytes = sizeof(Item) * static_cast<std::size_t>(newCapacity);
+  const std::size_t newByteCapacity = ownBlock && needBytes <= oldByteCapacity
+                                          ? oldByteCapacity
+                                          : std::max(2 * oldByteCapacity, needBytes);
+  const std::size_t itemBytes = (sizeof(Value) + 1) * static_cast<std::size_t>(newCapacity);
   auto* head =
       static_cast<BlockHead*>(kvx_SysAllocArray(sizeof(BlockHead) + itemBytes + newByteCapacity));
-  auto* block = reinterpret_cast<Item*>(head + 1);
-  char* bytes = reinterpret_cast<char*>(block) + itemBytes;
+  auto* newValues = reinterpret_cast<Value*>(head + 1);
+  auto* newKinds = reinterpret_cast<std::uint8_t*>(newValues + newCapacity);
   // Strings move into the new block in item order, packed.
-  char* at = bytes;
+  char* at = reinterpret_cast<char*>(newKinds + newCapacity);
   for (int i = 0; i < count; ++i) {
-    block[i] = items[i];
-    if (items[i].kind != kvx_UtilRyxItemStr) continue;
-    if (items[i].len) std::memcpy(at, items[i].str, items[i].len);
-    block[i].str = at;
-    at += items[i].len;
+    newValues[i] = values[i];
+    newKinds[i] = Kinds()[i];
+    if (newKinds[i] != kvx_UtilRyxItemStr) continue;
+    const std::size_t bytes = kLenBytes + StrAt(values[i].str).size();
+    std::memcpy(at, values[i].str, bytes);
+    newValues[i].str = at;
+    at += bytes;
   }
   void* old = ownBlock ? &Head() : nullptr;
-  items = block;
+  values = newValues;
   capacity = static_cast<std::uint32_t>(newCapacity);
-  head->bytesUsed = static_cast<std::uint32_t>(used);
-  head->byteCapacity = static_cast<std::uint32_t>(newByteCapacity);
+  head->bytesUsed = used;
+  head->byteCapacity = newByteCapacity;
   ownBlock = 1;
   return old;
 }
 
-void kvx_CUtilRyxField::AppendItem(const Item& item, std::string_view str) {
+void kvx_CUtilRyxField::AppendItem(kvx_EUtilRyxItemKind kind, Value value, std::string_view str) {
+  const bool isStr = kind == kvx_UtilRyxItemStr;
   if (str.size() > MaxStrBytes) throw std::length_error("kvx_CUtilRyxField strings");
   OldBlock old;
   if (!ownBlock || count == static_cast<int>(capacity) ||
-      str.size() > Head().byteCapacity - Head().bytesUsed) {
-    old.block = Grow(str.size());
+      (isStr && kLenBytes + str.size() > Head().byteCapacity - Head().bytesUsed)) {
+    old.block = Grow(isStr, str.size());
   }
-  Item& slot = items[count];
-  slot = item;
-  if (item.kind == kvx_UtilRyxItemStr) {
+  if (isStr) {
     BlockHead& head = Head();
-    char* bytes = reinterpret_cast<char*>(items + capacity) + head.bytesUsed;
-    if (!str.empty()) std::memmove(bytes, str.data(), str.size());
-    slot.str = bytes;
-    slot.len = static_cast<std::uint32_t>(str.size());
-    head.bytesUsed += static_cast<std::uint32_t>(str.size());
+    char* at = StrArea() + head.bytesUsed;
+    const auto len = static_cast<std::uint32_t>(str.size());
+    // The bytes first: they may lie in this block, right behind where the length goes.
+    if (!str.empty()) std::memmove(at + kLenBytes, str.data(), str.size());
+    std::memcpy(at, &len, sizeof len);
+    value.str = at;
+    head.bytesUsed += kLenBytes + str.size();
   }
+  values[count] = value;
+  Kinds()[count] = static_cast<std::uint8_t>(kind);
   ++count;
 }
 
 void kvx_CUtilRyxField::AppendStr(std::string_view value) {
-  Item item{};
-  item.kind = kvx_UtilRyxItemStr;
-  AppendItem(item, value);
+  AppendItem(kvx_UtilRyxItemStr, Value{}, value);
 }
 
 void kvx_CUtilRyxField::AppendInt(std::int64_t value) {
-  Item item{};
+  Value item{};
   item.intVal = value;
-  item.kind = kvx_UtilRyxItemInt;
-  AppendItem(item, {});
+  AppendItem(kvx_UtilRyxItemInt, item, {});
 }
 
 void kvx_CUtilRyxField::AppendReal(double value) {
-  Item item{};
+  Value item{};
   item.realVal = value;
-  item.kind = kvx_UtilRyxItemReal;
-  AppendItem(item, {});
+  AppendItem(kvx_UtilRyxItemReal, item, {});
 }
 
 void kvx_CUtilRyxField::Clear() noexcept {
@@ -152,7 +157,7 @@ void kvx_CUtilRyxField::Clear() noexcept {
 }
 
 void kvx_CUtilRyxField::SetSingleStr(std::string_view value) {
-  if (ownBlock && capacity >= 1 && value.size() <= Head().byteCapacity) {
+  if (ownBlock && capacity >= 1 && kLenBytes + value.size() <= Head().byteCapacity) {
     // Fits the block: nothing is allocated, and a value inside it moves down safely.
     Clear();
     AppendStr(value);
@@ -165,7 +170,7 @@ void kvx_CUtilRyxField::SetSingleStr(std::string_view value) {
 }
 
 void kvx_CUtilRyxField::SwapItems(kvx_CUtilRyxField& other) noexcept {
-  std::swap(items, other.items);
+  std::swap(values, other.values);
   std::swap(count, other.count);
   const std::uint32_t otherCapacity = other.capacity;
   const std::uint32_t otherOwnBlock = other.ownBlock;
@@ -185,12 +190,13 @@ bool IsSameReal(double a, double b) noexcept {
 bool kvx_CUtilRyxField::IsEqual(const kvx_CUtilRyxField& other) const noexcept {
   if (count != other.count) return false;
   for (int i = 0; i < count; ++i) {
-    const Item& a = items[i];
-    const Item& b = other.items[i];
-    if (a.kind != b.kind) return false;
-    switch (a.kind) {
+    const std::uint8_t kind = Kinds()[i];
+    if (kind != other.Kinds()[i]) return false;
+    const Value& a = values[i];
+    const Value& b = other.values[i];
+    switch (kind) {
       case kvx_UtilRyxItemStr:
-        if (a.len != b.len || (a.len && std::memcmp(a.str, b.str, a.len) != 0)) return false;
+        if (StrAt(a.str) != StrAt(b.str)) return false;
         break;
       case kvx_UtilRyxItemInt:
         if (a.intVal != b.intVal) return false;
@@ -206,9 +212,9 @@ bool kvx_CUtilRyxField::IsEqual(const kvx_CUtilRyxField& other) const noexcept {
 kvx_CUtilPtr<kvx_CUtilRyxField> kvx_CUtilRyxField::CalcCopy() const {
   kvx_CUtilPtr<kvx_CUtilRyxField> copy(new kvx_CUtilRyxField);
   for (int i = 0; i < count; ++i) {
-    const Item& item = items[i];
-    copy->AppendItem(item, item.kind == kvx_UtilRyxItemStr ? std::string_view(item.str, item.len)
-                                                           : std::string_view());
+    const auto kind = static_cast<kvx_EUtilRyxItemKind>(Kinds()[i]);
+    copy->AppendItem(kind, values[i],
+                     kind == kvx_UtilRyxItemStr ? StrAt(values[i].str) : std::string_view());
   }
   return copy;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "util/base/util_api.h"
@@ -93,38 +94,48 @@ class KVX_UTIL_API kvx_CUtilRyxField : public kvx_CUtilPtrBase {
   friend class kvx_CUtilRyxTreeBuilder;
   friend class kvx_CUtilRyxTextWriter;
 
-  struct Item {
-    union {
-      const char* str;
-      std::int64_t intVal;
-      double realVal;
-    };
-    std::uint32_t len;  // of a string
-    std::uint8_t kind;
+  // An item's value; a string's points to its bytes' length (four bytes, unaligned) and the
+  // bytes behind it. The kinds stand apart, a byte each, so that an item takes nine bytes.
+  union Value {
+    const char* str;
+    std::int64_t intVal;
+    double realVal;
   };
+  static constexpr std::size_t kLenBytes = 4;
+  static std::string_view StrAt(const char* at) noexcept {
+    std::uint32_t len;
+    std::memcpy(&len, at, sizeof len);
+    return {at + kLenBytes, len};
+  }
+  // The kinds follow capacity values, and the string bytes follow the kinds.
+  std::uint8_t* Kinds() const noexcept {
+    return reinterpret_cast<std::uint8_t*>(values + capacity);
+  }
+  char* StrArea() const noexcept { return reinterpret_cast<char*>(Kinds() + capacity); }
 
-  const Item& ItemAt(int index, kvx_EUtilRyxItemKind kind) const;
-  // Appends item; a string item takes its bytes from str, which may lie in this field.
-  void AppendItem(const Item& item, std::string_view str);
-  // Moves the items into a larger block of the field's own; returns the old block, which the
-  // caller frees once nothing points into it.
-  void* Grow(std::size_t strBytes);
+  const Value& ValueAt(int index, kvx_EUtilRyxItemKind kind) const;
+  // Appends an item; a string item takes its bytes from str, which may lie in this field.
+  void AppendItem(kvx_EUtilRyxItemKind kind, Value value, std::string_view str);
+  // Moves the items into a larger block of the field's own with room for one more item, whose
+  // string (if any) has strBytes; returns the old block, which the caller frees once nothing
+  // points into it.
+  void* Grow(bool forStr, std::size_t strBytes);
   void SwapItems(kvx_CUtilRyxField& other) noexcept;
 
-  // In front of the items of a block of the field's own: how its string bytes are used.
+  // In front of the values of a block of the field's own: how its string area is used.
   struct BlockHead {
-    std::uint32_t bytesUsed;
-    std::uint32_t byteCapacity;
+    std::size_t bytesUsed;
+    std::size_t byteCapacity;
   };
-  static_assert(sizeof(BlockHead) % alignof(Item) == 0, "the items stay aligned");
-  BlockHead& Head() const noexcept { return reinterpret_cast<BlockHead*>(items)[-1]; }
+  static_assert(sizeof(BlockHead) % alignof(Value) == 0, "the values stay aligned");
+  BlockHead& Head() const noexcept { return reinterpret_cast<BlockHead*>(values)[-1]; }
 
   // Items come from one block: the reader's arena (ownBlock false; capacity is count) or a
-  // block of the field's own from the array hooks, holding its head, capacity items and then
-  // the string bytes. count comes first, into the tail of the base; a read tree holds one field
-  // an entry, so the field stays at four words.
+  // block of the field's own from the array hooks, holding its head, capacity values, capacity
+  // kinds and then the string area. count comes first, into the tail of the base; a read tree
+  // holds one field an entry, so the field stays at four words.
   int count = 0;
-  Item* items = nullptr;
+  Value* values = nullptr;
   std::uint32_t capacity : 31;
   std::uint32_t ownBlock : 1;
 };

@@ -202,8 +202,7 @@ void kvx_CUtilRyxTextWriter::Write(std::string& out, const kvx_CUtilRyxChunk& ch
   for (; i < chunk.count; ++i) WriteEntry(text, chunk, i, 0);
 }
 
-void kvx_CUtilRyxTextWriter::WriteStr(Out& out, const Item& item) {
-  const std::string_view value(item.str, item.len);
+void kvx_CUtilRyxTextWriter::WriteStr(Out& out, std::string_view value) {
   if (IsPlainAscii(value)) {
     char* to = out.Room(value.size() + 2);
     *to++ = '"';
@@ -220,14 +219,15 @@ void kvx_CUtilRyxTextWriter::WriteStr(Out& out, const Item& item) {
 }
 
 void kvx_CUtilRyxTextWriter::WriteItems(Out& out, const kvx_CUtilRyxField& field) {
+  const std::uint8_t* kinds = field.Kinds();
   for (int i = 0; i < field.count; ++i) {
-    const Item& item = field.items[i];
+    const kvx_CUtilRyxField::Value& item = field.values[i];
     char* to = out.Room(kMaxNumberBytes);
     if (i) to = Put(to, ", ", 2);
-    switch (item.kind) {
+    switch (kinds[i]) {
       case kvx_UtilRyxItemStr:
         out.Done(to);
-        WriteStr(out, item);
+        WriteStr(out, kvx_CUtilRyxField::StrAt(item.str));
         continue;
       case kvx_UtilRyxItemInt:
         to = std::to_chars(to, to + kMaxNumberBytes, item.intVal).ptr;

@@ -3,6 +3,7 @@
 // '\n' only. Its text is the canonical text: reading it and writing again gives it back.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "util/ryx/util_ryxchunk.h"
 
@@ -13,11 +14,10 @@ class kvx_CUtilRyxTextWriter {
   static void Write(std::string& out, const kvx_CUtilRyxChunk& chunk, bool asciiOnly);
 
  private:
-  using Item = kvx_CUtilRyxField::Item;
   class Out;
 
   static void WriteEntries(Out& out, const kvx_CUtilRyxChunk& chunk, int depth);
   static void WriteEntry(Out& out, const kvx_CUtilRyxChunk& chunk, int index, int depth);
   static void WriteItems(Out& out, const kvx_CUtilRyxField& field);
-  static void WriteStr(Out& out, const Item& item);
+  static void WriteStr(Out& out, std::string_view value);
 };

@@ -43,30 +43,38 @@ kvx_CUtilRyxTreeBuilder::kvx_CUtilRyxTreeBuilder(const kvx_CUtilStr& context, st
 kvx_CUtilRyxTreeBuilder::~kvx_CUtilRyxTreeBuilder() = default;
 
 void kvx_CUtilRyxTreeBuilder::EndField() {
+  using Field = kvx_CUtilRyxField;
   kvx_CUtilRyxChunk& chunk = *levels.back().chunk;
-  auto* field = new (*arena) kvx_CUtilRyxField;
+  auto* field = new (*arena) Field;
   chunk.entries[chunk.count - 1].obj = field;
   if (items.empty()) return;
-  Item* placed = arena->AllocArray<Item>(items.size());
-  char* bytes = fieldStrBytes ? arena->AllocArray<char>(fieldStrBytes) : nullptr;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    Item item = items[i];
-    if (item.kind == kStrBytesItem) {
-      item.str = strBytes.data() + item.intVal;
-      item.kind = kvx_UtilRyxItemStr;
+  const std::size_t count = items.size();
+  std::size_t strings = 0;
+  for (const Item& item : items)
+    strings += item.kind == kStrBytesItem || item.kind == kvx_UtilRyxItemStr;
+  // The field's layout: its values, its kinds, then each string's length and bytes.
+  auto* values = static_cast<Field::Value*>(arena->Alloc(
+      count * (sizeof(Field::Value) + 1) + strings * Field::kLenBytes + fieldStrBytes));
+  auto* kinds = reinterpret_cast<std::uint8_t*>(values + count);
+  char* at = reinterpret_cast<char*>(kinds + count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Item& item = items[i];
+    if (item.kind != kStrBytesItem && item.kind != kvx_UtilRyxItemStr) {
+      std::memcpy(&values[i], &item, sizeof values[i]);  // the number, of either kind
+      kinds[i] = item.kind;
+      continue;
     }
-    if (item.kind == kvx_UtilRyxItemStr && item.len) {
-      std::memcpy(bytes, item.str, item.len);
-      item.str = bytes;
-      bytes += item.len;
-    } else if (item.kind == kvx_UtilRyxItemStr) {
-      item.str = nullptr;
-    }
-    placed[i] = item;
+    const char* from = item.kind == kStrBytesItem ? strBytes.data() + item.intVal : item.str;
+    static_assert(sizeof item.len == Field::kLenBytes, "a string's length as the field keeps it");
+    std::memcpy(at, &item.len, sizeof item.len);
+    if (item.len) std::memcpy(at + Field::kLenBytes, from, item.len);
+    values[i].str = at;
+    kinds[i] = kvx_UtilRyxItemStr;
+    at += Field::kLenBytes + item.len;
   }
-  field->items = placed;
-  field->count = static_cast<int>(items.size());
-  field->capacity = static_cast<std::uint32_t>(field->count);
+  field->values = values;
+  field->count = static_cast<int>(count);
+  field->capacity = static_cast<std::uint32_t>(count);
 }
 
 int kvx_CUtilRyxTreeBuilder::FindName(Level& level, std::string_view name,

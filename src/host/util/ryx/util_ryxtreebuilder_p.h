@@ -104,7 +104,16 @@ class kvx_CUtilRyxTreeBuilder {
 
  private:
   using Entry = kvx_CUtilRyxChunk::Entry;
-  using Item = kvx_CUtilRyxField::Item;
+  // An item of the open field, as the reader gave it.
+  struct Item {
+    union {
+      const char* str;
+      std::int64_t intVal;
+      double realVal;
+    };
+    std::uint32_t len;  // of a string
+    std::uint8_t kind;
+  };
 
   // A growing array of the open chunk's entries, in blocks of the arena; what an earlier chunk
   // closed stays where it is.

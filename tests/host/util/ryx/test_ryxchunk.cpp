@@ -86,6 +86,30 @@ TEST(RyxField, GrowsKeepingEveryStringAlsoWhenAppendingItsOwnItems) {
   for (int i = 0; i < field->GetCount(); ++i) EXPECT_EQ(field->GetStrView(i), expected[i]) << i;
 }
 
+TEST(RyxField, AReadFieldGrowsIntoABlockOfItsOwnKeepingItsItems) {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = Read("f = \"a\\x00b\", -7, \"\", 2.5, \"plain\";");
+  kvx_CUtilRyxField* field = chunk->GetField(0);
+  // Its own string, while it moves out of the tree's memory, then items of every kind.
+  field->AppendStr(field->GetStrView(4));
+  field->AppendInt(8);
+  field->AppendReal(-0.0);
+  field->AppendStr(std::string(300, 'z'));
+  ASSERT_EQ(field->GetCount(), 9);
+  EXPECT_EQ(field->GetStrView(0), std::string_view("a\0b", 3));
+  EXPECT_EQ(field->GetInt(1), -7);
+  EXPECT_EQ(field->GetStrView(2), "");
+  EXPECT_EQ(field->GetReal(3), 2.5);
+  EXPECT_EQ(field->GetStrView(4), "plain");
+  EXPECT_EQ(field->GetStrView(5), "plain");
+  EXPECT_EQ(field->GetInt(6), 8);
+  EXPECT_TRUE(std::signbit(field->GetReal(7)));
+  EXPECT_EQ(field->GetStrView(8), std::string(300, 'z'));
+  EXPECT_TRUE(field->CalcCopy()->IsEqual(*field));
+  EXPECT_EQ(TextOf(chunk.Get()),
+            "f = \"a\\x00b\", -7, \"\", 2.5, \"plain\", \"plain\", 8, -0.0, \"" +
+                std::string(300, 'z') + "\";\n");
+}
+
 TEST(RyxField, SetSingleStrReplacesEverything) {
   kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = Read("f = \"one\", 2, 3.0;");
   kvx_CUtilRyxField* field = chunk->GetField(0);
