@@ -85,6 +85,25 @@ class kvx_CUtilArray {
     ++count;
   }
 
+  /// Inserts a copy of value at index, moving the elements from there on up by one; throws
+  /// kvx_CUtilArrayOutOfRange outside 0 to count. A failure to grow leaves the array as it was;
+  /// with room for one more (GetCapacity() > GetCount()) nothing is allocated. The elements'
+  /// moves must not throw.
+  void Insert(int index, const T& value) {
+    if (index < 0 || index > count) throw kvx_CUtilArrayOutOfRange("?", "Insert", count, index);
+    Append(value);
+    std::rotate(elements + index, elements + count - 1, elements + count);
+  }
+
+  /// Removes the element at index, moving those behind it down by one and resetting the freed
+  /// slot to T(); throws kvx_CUtilArrayOutOfRange outside 0 to count - 1. The elements' moves
+  /// must not throw.
+  void Remove(int index) {
+    if (index < 0 || index >= count) throw kvx_CUtilArrayOutOfRange("?", "Remove", count, index);
+    std::move(elements + index + 1, elements + count, elements + index);
+    elements[--count] = T();
+  }
+
   /// Changes the capacity to max(requested, count). The new block is default-constructed and
   /// takes the elements by assignment; a failure leaves the array as it was.
   void SetCapacity(int requested) {

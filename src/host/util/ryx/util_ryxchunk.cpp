@@ -103,20 +103,46 @@ int kvx_CUtilRyxChunk::GetCol(int index) const {
 }
 
 const kvx_CUtilStr& kvx_CUtilRyxChunk::GetContext(int index) const {
-  return EntryAt(index).context;
+  EntryAt(index);
+  return ContextOf(index);
+}
+
+const kvx_CUtilStr& kvx_CUtilRyxChunk::ContextOf(int index) const noexcept {
+  static const kvx_CUtilStr none;
+  if (contexts) return (*contexts)[index];
+  return entries[index].hasContext ? context : none;
+}
+
+bool kvx_CUtilRyxChunk::IsSharedContext(const kvx_CUtilStr& entryContext) const noexcept {
+  // An entry has the chunk's context only once the chunk has one: without, it takes this one.
+  return entryContext.IsEmpty() || context.IsEmpty() || entryContext == context;
+}
+
+std::unique_ptr<kvx_CUtilArray<kvx_CUtilStr>> kvx_CUtilRyxChunk::CalcContexts() const {
+  std::unique_ptr<kvx_CUtilArray<kvx_CUtilStr>> all(new kvx_CUtilArray<kvx_CUtilStr>);
+  all->SetCapacity(count + 1);
+  for (int i = 0; i < count; ++i) all->Append(ContextOf(i));
+  return all;
 }
 
 kvx_CUtilStr kvx_CUtilRyxChunk::CalcInfo(int index) const {
   const Entry& entry = EntryAt(index);
   if (entry.line <= 0) return kvx_CUtilStr();
-  return kvx_CUtilTextStreamPos(entry.line, static_cast<int>(entry.col)).CalcStd(entry.context);
+  return kvx_CUtilTextStreamPos(static_cast<int>(entry.line), static_cast<int>(entry.col))
+      .CalcStd(ContextOf(index));
 }
 
-void kvx_CUtilRyxChunk::SetPlace(int index, const kvx_CUtilStr& context, int line, int col) {
+void kvx_CUtilRyxChunk::SetPlace(int index, const kvx_CUtilStr& placeContext, int line, int col) {
   EntryAt(index);
+  if (!contexts && !IsSharedContext(placeContext)) contexts = CalcContexts();
   Entry& entry = entries[index];
-  entry.context = context;
-  entry.line = std::max(line, 0);
+  if (contexts) {
+    (*contexts)[index] = placeContext;
+  } else {
+    if (!placeContext.IsEmpty()) context = placeContext;
+    entry.hasContext = !placeContext.IsEmpty();
+  }
+  entry.line = static_cast<std::uint32_t>(std::max(line, 0));
   entry.col = static_cast<std::uint32_t>(std::max(col, 0));
 }
 
@@ -198,20 +224,34 @@ void kvx_CUtilRyxChunk::EnsureOwnBlock(int minCapacity) {
   MoveToBlock(block.Release(), newCapacity);
 }
 
-void kvx_CUtilRyxChunk::InsertEntry(int index, Entry&& entry) {
+// entryContext is a copy: it may be one of the contexts that the growth below moves.
+void kvx_CUtilRyxChunk::InsertEntry(int index, Entry&& entry, kvx_CUtilStr entryContext) {
   if (count == std::numeric_limits<int>::max()) throw std::bad_alloc();
   // Whatever can fail comes before the first change: a larger block, held aside until then,
-  // and the name index's growth (an index that missed the new entry would hide it from every
-  // search).
+  // the contexts' growth, and the name index's growth (an index that missed the new entry
+  // would hide it from every search).
   const bool grow = !HasRoomFor(count + 1);
   const int newCapacity = grow ? CalcGrownCapacity(count + 1) : capacity;
   kvx_CUtilRawBlock block(grow ? sizeof(Entry) * newCapacity : 0);
+  std::unique_ptr<kvx_CUtilArray<kvx_CUtilStr>> spilled;
+  if (contexts) {
+    contexts->SetCapacity(count + 1);
+  } else if (!IsSharedContext(entryContext)) {
+    spilled = CalcContexts();
+  }
   if (index != count) {
     nameIndex.reset();
   } else if (nameIndex) {
     nameIndex->Add(entry.name.GetView(), index);
   }
   if (grow) MoveToBlock(block.Release(), newCapacity);
+  if (spilled) contexts = std::move(spilled);
+  if (contexts) {
+    contexts->Insert(index, entryContext);
+  } else {
+    if (!entryContext.IsEmpty()) context = entryContext;
+    entry.hasContext = !entryContext.IsEmpty();
+  }
   if (index == count) {
     new (entries + count) Entry(std::move(entry));
   } else {
@@ -257,7 +297,7 @@ bool kvx_CUtilRyxChunk::InsertField(kvx_CUtilMsgHandler* handler, const kvx_CUti
   Entry entry;
   entry.name = name;
   entry.obj = field;
-  InsertEntry(index, std::move(entry));
+  InsertEntry(index, std::move(entry), kvx_CUtilStr());
   return true;
 }
 
@@ -271,7 +311,7 @@ bool kvx_CUtilRyxChunk::InsertChunk(kvx_CUtilMsgHandler* handler, const kvx_CUti
   entry.name = name;
   entry.obj = chunk;
   entry.isChunk = true;
-  InsertEntry(index, std::move(entry));
+  InsertEntry(index, std::move(entry), kvx_CUtilStr());
   return true;
 }
 
@@ -287,14 +327,13 @@ bool kvx_CUtilRyxChunk::InsertCopy(kvx_CUtilMsgHandler* handler, const kvx_CUtil
     return false;
   }
   entry.name = name;
-  InsertEntry(index, std::move(entry));
+  InsertEntry(index, std::move(entry), source.ContextOf(sourceIndex));
   return true;
 }
 
 kvx_CUtilRyxChunk::Entry kvx_CUtilRyxChunk::CopyEntry(const Entry& from) {
   Entry entry;
   entry.name = from.name;
-  entry.context = from.context;
   entry.line = from.line;
   entry.col = from.col;
   entry.isChunk = from.isChunk;
@@ -322,6 +361,7 @@ void kvx_CUtilRyxChunk::Remove(int index) {
   std::move(entries + index + 1, entries + count, entries + index);
   entries[count - 1].~Entry();
   --count;
+  if (contexts) contexts->Remove(index);
   nameIndex.reset();
   if (removed.isChunk) static_cast<kvx_CUtilRyxChunk*>(removed.obj.Get())->parent = nullptr;
 }
@@ -343,6 +383,8 @@ void kvx_CUtilRyxChunk::Clear() noexcept {
   if (ownBlock) kvx_SysFreeArray(released);
   capacity = 0;
   ownBlock = false;
+  contexts.reset();
+  context = kvx_CUtilStr();
 }
 
 bool kvx_CUtilRyxChunk::IsEqual(const kvx_CUtilRyxChunk& other) const noexcept {
@@ -364,6 +406,6 @@ bool kvx_CUtilRyxChunk::IsEqual(const kvx_CUtilRyxChunk& other) const noexcept {
 kvx_CUtilPtr<kvx_CUtilRyxChunk> kvx_CUtilRyxChunk::CalcCopy() const {
   kvx_CUtilPtr<kvx_CUtilRyxChunk> copy(new kvx_CUtilRyxChunk);
   copy->EnsureOwnBlock(count);
-  for (int i = 0; i < count; ++i) copy->InsertEntry(i, CopyEntry(entries[i]));
+  for (int i = 0; i < count; ++i) copy->InsertEntry(i, CopyEntry(entries[i]), ContextOf(i));
   return copy;
 }

@@ -5,6 +5,7 @@
 
 #include "util/base/util_api.h"
 #include "util/base/util_ptr.h"
+#include "util/cont/util_array.h"
 #include "util/msg/util_msghandler.h"
 #include "util/ryx/util_ryxarena.h"
 #include "util/ryx/util_ryxfield.h"
@@ -140,23 +141,28 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
   friend class kvx_CUtilRyxTextWriter;
 
   struct Entry {
-    Entry() : col(0), isChunk(0) {}
+    Entry() : line(0), hasContext(0), col(0), isChunk(0) {}
     kvx_CUtilStr name;
-    kvx_CUtilStr context;
     kvx_CUtilPtr<kvx_CUtilPtrBase> obj;  // a kvx_CUtilRyxField or a kvx_CUtilRyxChunk
-    std::int32_t line = 0;
-    // 31 bits hold every column up to INT_MAX; the entry stays at four words.
+    // 31 bits hold every line and column up to INT_MAX; the entry stays at three words.
+    std::uint32_t line : 31;
+    std::uint32_t hasContext : 1;  // the chunk's context rather than none (without contexts)
     std::uint32_t col : 31;
     std::uint32_t isChunk : 1;
   };
 
   const Entry& EntryAt(int index) const;
+  const kvx_CUtilStr& ContextOf(int index) const noexcept;
+  // Whether an entry of this context needs no context of its own: it has none, or the chunk's.
+  bool IsSharedContext(const kvx_CUtilStr& entryContext) const noexcept;
+  // A context for each entry, as they are now, with room for one more; throws std::bad_alloc.
+  std::unique_ptr<kvx_CUtilArray<kvx_CUtilStr>> CalcContexts() const;
   bool CheckNewName(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
                     const kvx_CUtilStr& name, int except) const;
   bool CheckNewChunk(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
                      const kvx_CUtilRyxChunk* chunk) const;
-  // Inserts entry, or fails with the chunk as it was.
-  void InsertEntry(int index, Entry&& entry);
+  // Inserts entry with its context, or fails with the chunk as it was.
+  void InsertEntry(int index, Entry&& entry, kvx_CUtilStr entryContext);
   static Entry CopyEntry(const Entry& from);
   bool HasRoomFor(int minCapacity) const noexcept;
   int CalcGrownCapacity(int minCapacity) const;
@@ -173,4 +179,8 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
   kvx_CUtilRyxChunk* parent = nullptr;
   // Made by the first search of a large chunk.
   mutable std::unique_ptr<kvx_CUtilRyxNameIndex> nameIndex;
+  // The context of the entries that have one: a chunk read from a text has one for all of
+  // them. One given a second context keeps one an entry instead, in contexts.
+  kvx_CUtilStr context;
+  std::unique_ptr<kvx_CUtilArray<kvx_CUtilStr>> contexts;
 };

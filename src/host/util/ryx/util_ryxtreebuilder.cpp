@@ -36,6 +36,7 @@ kvx_CUtilRyxTreeBuilder::kvx_CUtilRyxTreeBuilder(const kvx_CUtilStr& context, st
     // A chunk tree takes about three times the bytes of its text.
     : context(context), sizeHint(sizeHint), arena(new kvx_CUtilRyxArena(sizeHint / 2 * 3 + 256)) {
   root = new (*arena) kvx_CUtilRyxChunk;
+  root->context = context;
   levels.emplace_back(root.Get());
   entries.emplace_back();
 }
@@ -158,13 +159,14 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view 
   } else {
     SetEmpty(entry->name, *shared);
   }
-  SetEmpty(entry->context, context);
-  entry->line = line;
+  entry->hasContext = !context.IsEmpty();
+  entry->line = static_cast<std::uint32_t>(line);
   entry->col = static_cast<std::uint32_t>(col);
   entry->isChunk = isChunk;
   if (level.index.IsBuilt()) level.index.Add(name, index);
   if (isChunk) {
     auto* sub = new (*arena) kvx_CUtilRyxChunk;
+    SetEmpty(sub->context, context);
     entry->obj = sub;
     sub->parent = &chunk;
     if (entries.size() <= depth + 1) entries.emplace_back();
@@ -189,7 +191,7 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::BeginChunk(std::string_
 
 void kvx_CUtilRyxTreeBuilder::GetPlace(int index, int& line, int& col) const {
   const Entry& entry = levels.back().chunk->entries[index];
-  line = entry.line;
+  line = static_cast<int>(entry.line);
   col = static_cast<int>(entry.col);
 }
 
@@ -209,7 +211,7 @@ void kvx_CUtilRyxTreeBuilder::GetOpenChunk(kvx_CUtilStr& name, int& line, int& c
   const kvx_CUtilRyxChunk& parent = *levels[levels.size() - 2].chunk;
   const Entry& entry = parent.entries[parent.count - 1];
   name = entry.name;
-  line = entry.line;
+  line = static_cast<int>(entry.line);
   col = static_cast<int>(entry.col);
 }
 

@@ -112,6 +112,37 @@ TEST(Array, AppendOfItsOwnElementSurvivesGrowth) {
   for (int i = 0; i < 7; ++i) EXPECT_EQ(array[i].GetView(), "first") << i;
 }
 
+TEST(Array, InsertAndRemoveKeepTheOrderAroundThem) {
+  const auto text = [](const kvx_CUtilArray<kvx_CUtilStr>& array) {
+    std::string joined;
+    for (int i = 0; i < array.GetCount(); ++i) joined += std::string(array[i].GetView()) + ",";
+    return joined;
+  };
+  kvx_CUtilArray<kvx_CUtilStr> array;
+  array.Insert(0, kvx_CUtilStr("b"));
+  array.Insert(0, kvx_CUtilStr("a"));
+  array.Insert(2, kvx_CUtilStr("d"));
+  array.Insert(2, kvx_CUtilStr("c"));
+  array.Insert(1, array[3]);  // an element of its own, while the block grows
+  EXPECT_EQ(text(array), "a,d,b,c,d,");
+  array.Remove(1);
+  array.Remove(3);
+  array.Remove(0);
+  EXPECT_EQ(text(array), "b,c,");
+  EXPECT_TRUE(array.GetBlock()[2].IsEmpty()) << "a freed slot lets go of its string";
+  EXPECT_THROW(array.Insert(3, kvx_CUtilStr("x")), kvx_CUtilArrayOutOfRange);
+  EXPECT_THROW(array.Insert(-1, kvx_CUtilStr("x")), kvx_CUtilArrayOutOfRange);
+  EXPECT_THROW(array.Remove(2), kvx_CUtilArrayOutOfRange);
+  EXPECT_EQ(text(array), "b,c,");
+  // With room for one more, an insertion allocates nothing.
+  kvx_CTestAllocHooks hooks;
+  array.SetCapacity(3);
+  const long before = hooks.GetNewArrayCount();
+  array.Insert(1, array[0]);
+  EXPECT_EQ(hooks.GetNewArrayCount(), before);
+  EXPECT_EQ(text(array), "b,b,c,");
+}
+
 TEST(Array, FailingAllocationLeavesTheArrayAsItWas) {
   kvx_CTestAllocHooks hooks;
   kvx_CUtilArray<kvx_CUtilStr> array;

@@ -392,6 +392,66 @@ TEST(RyxChunk, PlacesCanBeSet) {
   EXPECT_EQ(chunk->CalcInfo(0), "4:2");
 }
 
+// A chunk read from a text keeps one context for all its entries; entries from elsewhere keep
+// theirs through every edit and copy.
+TEST(RyxChunk, EntriesOfSeveralContextsKeepTheirPlaces) {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk =
+      kvx_CUtilRyxWork::ReadText(nullptr, Str("a.ryx"), "a = 1;\nb = 2;\nc = 3;\n");
+  const kvx_CUtilPtr<kvx_CUtilRyxChunk> other =
+      kvx_CUtilRyxWork::ReadText(nullptr, Str("b.ryx"), "\n  x = 9;\n");
+  ASSERT_TRUE(chunk && other);
+  const auto infos = [&chunk] {
+    std::string all;
+    for (int i = 0; i < chunk->GetCount(); ++i) {
+      all += std::string(chunk->GetName(i).GetView()) + "@" +
+             std::string(chunk->CalcInfo(i).GetView()) + " ";
+    }
+    return all;
+  };
+  EXPECT_EQ(infos(), "a@a.ryx:1:1 b@a.ryx:2:1 c@a.ryx:3:1 ");
+  ASSERT_TRUE(chunk->InsertCopy(nullptr, {}, 1, Str("x"), *other, 0));
+  chunk->AddField(nullptr, {}, Str("made"));
+  EXPECT_EQ(infos(), "a@a.ryx:1:1 x@b.ryx:2:3 b@a.ryx:2:1 c@a.ryx:3:1 made@ ");
+  chunk->Remove(0);
+  ASSERT_TRUE(chunk->InsertCopy(nullptr, {}, 0, Str("y"), *chunk, 0));
+  chunk->SetPlace(3, Str("c.ryx"), 7, 8);
+  ASSERT_TRUE(chunk->Rename(nullptr, {}, 2, Str("bb")));
+  const std::string expected = "y@b.ryx:2:3 x@b.ryx:2:3 bb@a.ryx:2:1 c@c.ryx:7:8 made@ ";
+  EXPECT_EQ(infos(), expected);
+  EXPECT_EQ(chunk->GetContext(1), "b.ryx");
+  EXPECT_TRUE(chunk->GetContext(4).IsEmpty());
+  chunk = chunk->CalcCopy();
+  EXPECT_EQ(infos(), expected);
+  chunk->Clear();
+  chunk->AddField(nullptr, {}, Str("z"));
+  chunk->SetPlace(0, Str("d.ryx"), 1, 1);
+  EXPECT_EQ(infos(), "z@d.ryx:1:1 ");
+}
+
+TEST(RyxChunkMemory, AFailureToKeepASecondContextChangesNothing) {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk =
+      kvx_CUtilRyxWork::ReadText(nullptr, Str("a.ryx"), "a = 1;\nb = 2;\n");
+  const kvx_CUtilPtr<kvx_CUtilRyxChunk> other =
+      kvx_CUtilRyxWork::ReadText(nullptr, Str("b.ryx"), "x = 9;\n");
+  kvx_CTestAllocHooks hooks;
+  const auto unchanged = [&] {
+    ASSERT_EQ(chunk->GetCount(), 2);
+    EXPECT_EQ(chunk->CalcInfo(0), "a.ryx:1:1");
+    EXPECT_EQ(chunk->CalcInfo(1), "a.ryx:2:1");
+  };
+  EXPECT_GT(kvx_TestEachAllocFailure(
+                hooks, [&] { chunk->SetPlace(1, Str("c.ryx"), 5, 5); }, unchanged),
+            0);
+  EXPECT_EQ(chunk->CalcInfo(1), "c.ryx:5:5");
+  chunk->SetPlace(1, Str("a.ryx"), 2, 1);
+  chunk = chunk->CalcCopy();
+  EXPECT_GT(kvx_TestEachAllocFailure(
+                hooks, [&] { chunk->InsertCopy(nullptr, {}, 0, Str("x"), *other, 0); }, unchanged),
+            0);
+  EXPECT_EQ(chunk->CalcInfo(0), "b.ryx:1:1");
+  EXPECT_EQ(hooks.GetMismatchCount(), 0);
+}
+
 // Sub-chunks of the same ten fields: names repeat, as they do in real data.
 std::string ManyFields(int chunks) {
   std::string text;
