@@ -4,8 +4,11 @@
 //
 // One benchmark per shape and size runs every operation once an iteration, in turn
 // (kvx_CBenchInterleave): ratios are medians of ratios within one iteration. Each benchmark
-// makes its content and drops it afterwards, so only one content lives at a time. Every timed
-// read includes freeing what it read, and every write writes into fresh memory, alike for all.
+// makes its content and drops it afterwards, so only one content lives at a time; the largest
+// also reads and writes the smallest content of its shape in the same turn, so that the growth
+// of time per byte is a ratio within one run too (a 1 MB text read again and again straight
+// after itself stays in the cache, which a first read does not find). Every timed read includes
+// freeing what it read, and every write writes into fresh memory, alike for all.
 // Peak memory: the resident memory a read adds, plus the text, over the text, at 16 MB.
 //
 // Shapes:
@@ -33,6 +36,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -343,21 +347,34 @@ enum Op : std::size_t {
   kWrite,
   kRapidJsonWrite,
   kNlohmannDump,
+  // At the largest size: the smallest size's content of the same shape, read and written in
+  // the same turn as the others, so that time per byte is compared within one run.
+  kReadSmall,
+  kWriteSmall,
   kOpCount
 };
-const char* const kOpNames[] = {"read",           "read_stream", "rapidjson", "rapidjson_insitu",
-                                "rapidjson_full", "nlohmann",    "write",     "rapidjson_write",
-                                "nlohmann_dump"};
+const char* const kOpNames[] = {"read",           "read_stream", "rapidjson",  "rapidjson_insitu",
+                                "rapidjson_full", "nlohmann",    "write",      "rapidjson_write",
+                                "nlohmann_dump",  "read_small",  "write_small"};
 
 // The operations at a size; the others do nothing at the largest size, to keep the run short.
-std::vector<kvx_CBenchInterleave::Op> OpsOf(const Content& content, int size, std::string& scratch,
-                                            kvx_CUtilMemStream& stream) {
+// The reads and writes of one content: the text read into a chunk, the chunk written.
+void ReadOnce(const Content& content) {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk =
+      kvx_CUtilRyxWork::ReadText(nullptr, kvx_CUtilStr("bench.ryx"), content.text);
+  benchmark::DoNotOptimize(chunk.Get());
+}
+void WriteOnce(const Content& content) {
+  std::string out;
+  kvx_CUtilRyxWork::WriteText(out, content.chunk.Get(), false);
+  benchmark::DoNotOptimize(out.data());
+}
+
+// small: the smallest size's content, at the largest size only.
+std::vector<kvx_CBenchInterleave::Op> OpsOf(const Content& content, const Content* small, int size,
+                                            std::string& scratch, kvx_CUtilMemStream& stream) {
   std::vector<kvx_CBenchInterleave::Op> ops(kOpCount);
-  ops[kRead] = {kOpNames[kRead], [&content] {
-                  kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk =
-                      kvx_CUtilRyxWork::ReadText(nullptr, kvx_CUtilStr("bench.ryx"), content.text);
-                  benchmark::DoNotOptimize(chunk.Get());
-                }};
+  ops[kRead] = {kOpNames[kRead], [&content] { ReadOnce(content); }};
   ops[kReadStream] = {kOpNames[kReadStream], [&stream] {
                         kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = kvx_CUtilRyxWork::ReadStreamSimple(
                             nullptr, kvx_CUtilStr("bench.ryx"), &stream, true);
@@ -385,11 +402,7 @@ std::vector<kvx_CBenchInterleave::Op> OpsOf(const Content& content, int size, st
                       nlohmann::json dom = nlohmann::json::parse(content.json);
                       benchmark::DoNotOptimize(dom.size());
                     }};
-  ops[kWrite] = {kOpNames[kWrite], [&content] {
-                   std::string out;
-                   kvx_CUtilRyxWork::WriteText(out, content.chunk.Get(), false);
-                   benchmark::DoNotOptimize(out.data());
-                 }};
+  ops[kWrite] = {kOpNames[kWrite], [&content] { WriteOnce(content); }};
   ops[kRapidJsonWrite] = {kOpNames[kRapidJsonWrite], [&content] {
                             rapidjson::StringBuffer buffer;
                             rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
@@ -400,6 +413,12 @@ std::vector<kvx_CBenchInterleave::Op> OpsOf(const Content& content, int size, st
                           std::string out = content.nlohmannDom.dump();
                           benchmark::DoNotOptimize(out.data());
                         }};
+  ops[kReadSmall] = {kOpNames[kReadSmall], [small] {
+                       if (small) ReadOnce(*small);
+                     }};
+  ops[kWriteSmall] = {kOpNames[kWriteSmall], [small] {
+                        if (small) WriteOnce(*small);
+                      }};
   if (size >= kReferenceSizes) {
     for (const Op reference :
          {kReadStream, kRapidJsonInsitu, kRapidJsonFull, kNlohmann, kNlohmannDump}) {
@@ -416,11 +435,26 @@ void Measure(benchmark::State& state, const Shape& shape, int size) {
     state.SkipWithError("the content does not read back");
     return;
   }
+  const bool largest = size == kSizes[std::size(kSizes) - 1];
+  const std::unique_ptr<Content> small = largest ? MakeContent(shape, kSizes[0]) : nullptr;
+  if (largest && !small) {
+    state.SkipWithError("the smallest content does not read back");
+    return;
+  }
   std::string scratch;
   kvx_CUtilMemStream stream(content->text);
-  kvx_CBenchInterleave timing(OpsOf(*content, size, scratch, stream));
+  kvx_CBenchInterleave timing(OpsOf(*content, small.get(), size, scratch, stream));
   timing.Run(state, kRead);
   timing.SetTimeCounters(state);
+  if (small) {
+    // Time per byte here over that of the smallest content, both from this run.
+    state.counters["read_scaling"] = timing.MedianRatio(kRead, kReadSmall) *
+                                     static_cast<double>(small->text.size()) /
+                                     static_cast<double>(content->text.size());
+    state.counters["write_scaling"] = timing.MedianRatio(kWrite, kWriteSmall) *
+                                      static_cast<double>(small->writtenSize) /
+                                      static_cast<double>(content->writtenSize);
+  }
   state.counters["text_MiB"] = content->text.size() / double(kMiB);
   state.counters["written_MiB"] = content->writtenSize / double(kMiB);
   state.counters["json_MiB"] = content->json.size() / double(kMiB);
@@ -434,11 +468,7 @@ void Measure(benchmark::State& state, const Shape& shape, int size) {
   if (size < kReferenceSizes)
     state.counters["write_vs_nlohmann"] = timing.MedianRatio(kNlohmannDump, kWrite);
   if (size == kTargetSize) {
-    state.counters["read_peak_x"] = PeakRatio(content->text.size(), [&] {
-      kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk =
-          kvx_CUtilRyxWork::ReadText(nullptr, {}, content->text);
-      benchmark::DoNotOptimize(chunk.Get());
-    });
+    state.counters["read_peak_x"] = PeakRatio(content->text.size(), [&] { ReadOnce(*content); });
     state.counters["rapidjson_peak_x"] = PeakRatio(content->json.size(), [&] {
       rapidjson::Document dom;
       dom.Parse(content->json.data(), content->json.size());
@@ -465,19 +495,6 @@ void Register() {
           ->Unit(benchmark::kMillisecond);
     }
   }
-}
-
-// Time per byte at 64 MB over that at 1 MB, of one operation, by the sizes of what it reads or
-// writes.
-std::optional<double> Scaling(const kvx_CBenchReport& report, const Shape& shape, Op op,
-                              const char* bytes) {
-  const auto perByte = [&](int size) -> std::optional<double> {
-    const std::string name = NameOf(shape, size);
-    const std::optional<double> ms = report.Counter(name, std::string(kOpNames[op]) + "_ms");
-    const std::optional<double> mib = report.Counter(name, bytes);
-    return kvx_CBenchReport::Ratio(ms, mib);
-  };
-  return kvx_CBenchReport::Ratio(perByte(kSizes[2]), perByte(kSizes[0]));
 }
 
 // One line a shape and size: the speeds and every ratio, then the peaks at 16 MB.
@@ -546,11 +563,11 @@ void PrintRatios(const kvx_CBenchReport& report) {
     const std::optional<double> peak = report.Counter(name, "read_peak_x");
     report.PrintRatio("read peak memory over the text, text included" + of + mb,
                       peak && *peak > 0 ? peak : std::nullopt, Report::AtMost, shape.peakTarget);
+    const std::string largest = NameOf(shape, kSizes[std::size(kSizes) - 1]);
     report.PrintRatio("read time per byte, 64 MB over 1 MB" + of.substr(0, of.size() - 2),
-                      Scaling(report, shape, kRead, "text_MiB"), Report::AtMost, kScalingTarget);
+                      report.Counter(largest, "read_scaling"), Report::AtMost, kScalingTarget);
     report.PrintRatio("write time per byte, 64 MB over 1 MB" + of.substr(0, of.size() - 2),
-                      Scaling(report, shape, kWrite, "written_MiB"), Report::AtMost,
-                      kScalingTarget);
+                      report.Counter(largest, "write_scaling"), Report::AtMost, kScalingTarget);
   }
 }
 }  // namespace
