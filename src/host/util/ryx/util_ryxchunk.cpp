@@ -234,9 +234,9 @@ void kvx_CUtilRyxChunk::InsertEntry(int index, Entry&& entry, kvx_CUtilStr entry
   const int newCapacity = grow ? CalcGrownCapacity(count + 1) : capacity;
   kvx_CUtilRawBlock block(grow ? sizeof(Entry) * newCapacity : 0);
   std::unique_ptr<kvx_CUtilArray<kvx_CUtilStr>> spilled;
-  if (contexts) {
-    contexts->SetCapacity(count + 1);
-  } else if (!IsSharedContext(entryContext)) {
+  if (contexts && contexts->GetCapacity() == count) {
+    contexts->SetCapacity(CalcGrownCapacity(count + 1));
+  } else if (!contexts && !IsSharedContext(entryContext)) {
     spilled = CalcContexts();
   }
   if (index != count) {

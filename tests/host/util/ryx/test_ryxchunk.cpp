@@ -422,6 +422,14 @@ TEST(RyxChunk, EntriesOfSeveralContextsKeepTheirPlaces) {
   EXPECT_TRUE(chunk->GetContext(4).IsEmpty());
   chunk = chunk->CalcCopy();
   EXPECT_EQ(infos(), expected);
+  {
+    // The contexts grow as the entries do, not by one at each insertion.
+    kvx_CTestAllocHooks hooks;
+    for (int i = 0; i < 1000; ++i) chunk->AddField(nullptr, {}, Str("f" + std::to_string(i)));
+    EXPECT_LT(hooks.GetNewArrayCount(), 40);
+    EXPECT_TRUE(chunk->GetContext(1004).IsEmpty());
+    EXPECT_EQ(chunk->GetContext(3), "c.ryx");
+  }
   chunk->Clear();
   chunk->AddField(nullptr, {}, Str("z"));
   chunk->SetPlace(0, Str("d.ryx"), 1, 1);
