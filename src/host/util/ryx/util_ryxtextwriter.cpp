@@ -246,6 +246,14 @@ void kvx_CUtilRyxTextWriter::WriteEntries(Out& out, const kvx_CUtilRyxChunk& chu
 
 void kvx_CUtilRyxTextWriter::WriteEntry(Out& out, const kvx_CUtilRyxChunk& chunk, int index,
                                         int depth) {
+  // What a later entry points to is asked for now: a large tree lies far outside the cache,
+  // and its fields and names would be waited for one by one.
+  constexpr int kAhead = 8;
+  if (index + kAhead < chunk.count) {
+    const kvx_CUtilRyxChunk::Entry& ahead = chunk.entries[index + kAhead];
+    __builtin_prefetch(ahead.obj.Get());
+    __builtin_prefetch(ahead.name.GetEntry());
+  }
   const kvx_CUtilRyxChunk::Entry& entry = chunk.entries[index];
   const std::string_view name = entry.name.GetView();
   // "name {}\n", "name {\n", "name = ", and the closing "}\n" or ";\n" fit this.
