@@ -4,11 +4,11 @@
 //
 // One benchmark per shape and size runs every operation once an iteration, in turn
 // (kvx_CBenchInterleave): ratios are medians of ratios within one iteration. Each benchmark
-// makes its content and drops it afterwards, so only one content lives at a time; the largest
-// also reads and writes the smallest content of its shape in the same turn, so that the growth
-// of time per byte is a ratio within one run too (a 1 MB text read again and again straight
-// after itself stays in the cache, which a first read does not find). Every timed read includes
-// freeing what it read, and every write writes into fresh memory, alike for all.
+// makes its content and drops it afterwards, so only one size lives at a time; the largest also
+// keeps the smallest content of its shape and reads and writes it in the same turn, so that the
+// growth of time per byte is a ratio within one run too (a 1 MB text read again and again
+// straight after itself stays in the cache, which a first read does not find). Every timed read
+// includes freeing what it read, and every write writes into fresh memory, alike for all.
 // Peak memory: the resident memory a read adds, plus the text, over the text, at 16 MB.
 //
 // Shapes:
