@@ -118,6 +118,11 @@ bool kvx_CUtilRyxChunk::IsSharedContext(const kvx_CUtilStr& entryContext) const 
   return entryContext.IsEmpty() || context.IsEmpty() || entryContext == context;
 }
 
+void kvx_CUtilRyxChunk::ShareContext(Entry& entry, const kvx_CUtilStr& entryContext) noexcept {
+  if (!entryContext.IsEmpty()) context = entryContext;
+  entry.hasContext = !entryContext.IsEmpty();
+}
+
 std::unique_ptr<kvx_CUtilArray<kvx_CUtilStr>> kvx_CUtilRyxChunk::CalcContexts() const {
   std::unique_ptr<kvx_CUtilArray<kvx_CUtilStr>> all(new kvx_CUtilArray<kvx_CUtilStr>);
   all->SetCapacity(count + 1);
@@ -139,8 +144,7 @@ void kvx_CUtilRyxChunk::SetPlace(int index, const kvx_CUtilStr& placeContext, in
   if (contexts) {
     (*contexts)[index] = placeContext;
   } else {
-    if (!placeContext.IsEmpty()) context = placeContext;
-    entry.hasContext = !placeContext.IsEmpty();
+    ShareContext(entry, placeContext);
   }
   entry.line = static_cast<std::uint32_t>(std::max(line, 0));
   entry.col = static_cast<std::uint32_t>(std::max(col, 0));
@@ -249,8 +253,7 @@ void kvx_CUtilRyxChunk::InsertEntry(int index, Entry&& entry, kvx_CUtilStr entry
   if (contexts) {
     contexts->Insert(index, entryContext);
   } else {
-    if (!entryContext.IsEmpty()) context = entryContext;
-    entry.hasContext = !entryContext.IsEmpty();
+    ShareContext(entry, entryContext);
   }
   if (index == count) {
     new (entries + count) Entry(std::move(entry));

@@ -155,6 +155,8 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
   const kvx_CUtilStr& ContextOf(int index) const noexcept;
   // Whether an entry of this context needs no context of its own: it has none, or the chunk's.
   bool IsSharedContext(const kvx_CUtilStr& entryContext) const noexcept;
+  // Gives entry a context that IsSharedContext allows, as the chunk keeps it without contexts.
+  void ShareContext(Entry& entry, const kvx_CUtilStr& entryContext) noexcept;
   // A context for each entry, as they are now, with room for one more; throws std::bad_alloc.
   std::unique_ptr<kvx_CUtilArray<kvx_CUtilStr>> CalcContexts() const;
   bool CheckNewName(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
