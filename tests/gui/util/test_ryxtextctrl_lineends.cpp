@@ -16,6 +16,7 @@
 
 #include "gui/interf/gui_interf_str.h"
 #include "ryx_textctrl_fixture.h"
+#include "support/test_casename.h"
 #include "util/msg/util_msg.h"
 #include "util/msg/util_msghandler.h"
 #include "util/stream/util_textstreampos.h"
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         PastedText{"AfterAParagraphSeparatorInAString",
                    std::string("a = 1;\rb = \"x") + kParagraphSeparator + "y\", @;\rc = 3;\r",
                    "@"}),
-    [](const ::testing::TestParamInfo<PastedText>& info) { return info.param.name; });
+    kvx_CTestCaseName());
 
 // Chunks whose strings hold one of the widget's line ends or separators: the loaded text has a
 // line an entry, and jumping to an entry of the file the chunk came from lands on it.

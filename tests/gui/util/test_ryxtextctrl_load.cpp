@@ -9,6 +9,7 @@
 
 #include "gui/interf/gui_interf_str.h"
 #include "ryx_textctrl_fixture.h"
+#include "support/test_casename.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         CaretCase{"PastTheEndOfALine", 8, 1, "alpha = 1;\nb = 2;\ngamma = 333;\n", -1},
         CaretCase{"LineTheNewTextLacks", 2, 3, "alpha = 1;\n", -1},
         CaretCase{"EmptyNewText", 3, 1, "", -1}),
-    [](const ::testing::TestParamInfo<CaretCase>& info) { return info.param.name; });
+    kvx_CTestCaseName());
 
 TEST_F(RyxTextCtrlLoadTest, LoadSoftEqualsLoad) {
   const std::pair<long, long> places[] = {{0, 0}, {3, 0}, {0, 2}, {4, 2}, {5, 9}};
@@ -194,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadFailure{"StreamWriteThrows", [](kvx_CTestEnv& env) { UseRefusingStreams(env, true); }},
         LoadFailure{"StreamWriteReported",
                     [](kvx_CTestEnv& env) { UseRefusingStreams(env, false); }}),
-    [](const ::testing::TestParamInfo<LoadFailure>& info) { return info.param.name; });
+    kvx_CTestCaseName());
 
 TEST_F(RyxTextCtrlLoadTest, StyleFailureAfterTheReplacePassesOnAndLaterEditsStillNotify) {
   env.ThrowOn("GetTextAttr");

@@ -14,6 +14,7 @@
 
 #include "gui/interf/gui_interf_str.h"
 #include "ryx_textctrl_fixture.h"
+#include "support/test_casename.h"
 #include "support/test_focus.h"
 #include "util/msg/util_msg.h"
 #include "util/stream/util_memstream.h"
@@ -287,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "name = 1;\nx = \"\xc3\xa9\xf0\x9f\x98\x80\"; name = 2;\n", 2, 11, "n"},
         BrokenText{"InANestedChunk", "outer {\n  inner {\n    x = @;\n  }\n}\n", 3, 9, "@"},
         BrokenText{"AtTheEndOfTheText", "a = 1;\nb {\n  c = 2;\n", 4, 1, nullptr}),
-    [](const ::testing::TestParamInfo<BrokenText>& info) { return info.param.name; });
+    kvx_CTestCaseName());
 
 TEST_F(RyxTextCtrlStoreTest, MessageWithoutPlaceholderIsShownAsTheEnvironmentGivesIt) {
   env.SetText(kTextKey, "The text has an error.");

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "support/test_casename.h"
 #include "util/msg/util_msghandler.h"
 #include "util/ryx/util_ryxaccess.h"
 #include "util/ryx/util_ryxwork.h"
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"DoubleSlash", "material//color", false, false, false, "bad_path", "}\n"},
         PathCase{"NoName", "material/1x", false, true, false, "bad_path", "}\n"},
         PathCase{"Blank", "name ", false, false, false, "bad_path", "}\n"}),
-    [](const testing::TestParamInfo<PathCase>& info) { return info.param.name; });
+    kvx_CTestCaseName());
 
 TEST(RyxAccess, NullChunkIsReported) {
   kvx_CUtilPtr<kvx_CUtilMsgHandler> handler(new kvx_CUtilMsgHandler);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "support/test_casename.h"
 #include "util/msg/util_msghandler.h"
 #include "util/ryx/util_ryxwork.h"
 
@@ -152,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"LengthPastBytes", kHeader + Bytes({1, 1, 0x7F, 'a', 0}), "binary_truncated",
                    14},
         DamageCase{"TrailingBytes", kHeader + Bytes({0, 0}), "binary_corrupt", 10}),
-    [](const testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
+    kvx_CTestCaseName());
 
 TEST(RyxBinary, NestingUpToTheLimitReads) {
   kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = kvx_CUtilRyxWork::ReadBinary(nullptr, {}, Deep(64));

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/test_casename.h"
 #include "support/test_mixedbytes.h"
 #include "util/msg/util_msghandler.h"
 #include "util/ryx/util_ryxwork.h"
@@ -324,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacesCase{"InsideChunks",
                    "x {\r  y = 1;\r  z {\xE2\x80\xA9    w = 2;\r\n  }\r}\rv = 3;",
                    {{1, 1}, {2, 3}, {3, 3}, {4, 5}, {7, 1}}}),
-    [](const testing::TestParamInfo<PlacesCase>& info) { return info.param.name; });
+    kvx_CTestCaseName());
 
 struct ErrorCase {
   const char* name;
@@ -413,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "a = 1;",
                   "syntax", 1, 1},
         ErrorCase{"NulByte", std::string("a = 1;\0", 7), "syntax", 1, 7}),
-    [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+    kvx_CTestCaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Values, RyxTextError,
@@ -458,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"PointOnly", "a = .;", "bad_number", 1, 5},
         ErrorCase{"DoubleSign", "a = --1;", "bad_number", 1, 5},
         ErrorCase{"LeadingZero", "a = 007;", "bad_number", 1, 5}),
-    [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+    kvx_CTestCaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, RyxTextError,
@@ -471,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnterminatedAtEnd", "a = 1;\nb = \"abc", "unterminated_string", 2, 5},
         ErrorCase{"UnterminatedLine", "a = \"abc;\nb = \"x\";", "unterminated_string", 1, 5},
         ErrorCase{"EscapedQuoteAtEnd", "a = \"abc\\\";", "unterminated_string", 1, 5}),
-    [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+    kvx_CTestCaseName());
 
 // Errors name the lines the text control shows, and a string ends on such a line.
 INSTANTIATE_TEST_SUITE_P(
@@ -514,7 +515,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "c = \"x\";",
                   "syntax", 3, 6},
         ErrorCase{"BadEscapeAfterCrInAString", "a = \"x\r\\q\";", "bad_escape", 2, 1}),
-    [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+    kvx_CTestCaseName());
 
 // Large chunks whose names leave an order, or never keep one, read whole; a root of many
 // entries (read into a block sized by its first ones, written into a text sized the same way)
