@@ -162,12 +162,13 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view 
   entry->hasContext = !context.IsEmpty();
   entry->line = static_cast<std::uint32_t>(line);
   entry->col = static_cast<std::uint32_t>(col);
-  entry->isChunk = isChunk;
   if (level.index.IsBuilt()) level.index.Add(name, index);
   if (isChunk) {
     auto* sub = new (*arena) kvx_CUtilRyxChunk;
     SetEmpty(sub->context, context);
     entry->obj = sub;
+    // Only now: a chunk whose allocation failed leaves an entry that tears down as a field.
+    entry->isChunk = 1;
     sub->parent = &chunk;
     if (entries.size() <= depth + 1) entries.emplace_back();
     entries[depth + 1].Open();

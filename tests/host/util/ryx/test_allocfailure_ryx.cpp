@@ -267,6 +267,28 @@ TEST(AllocFailureRyx, ReadStreamOfBrokenTextReportsOrFailsWithoutLeaks) {
   EXPECT_EQ(reports, 1u);
 }
 
+// Where a failure strikes depends on where the arena's blocks end: more and more entries in
+// front of a sub-chunk move that end past each object of the tree in turn, the sub-chunk's own
+// among them, and each failing there must still free the tree it stopped.
+TEST(AllocFailureRyx, ReadTextFailingAtEachBlockEndFreesThePartialTree) {
+  std::string front;
+  for (int entries = 0; entries < 96; ++entries) {
+    const std::string text = front + "sub { d = 1, \"e\"; inner { } }\n";
+    SCOPED_TRACE(entries);
+    kvx_CUtilPtr<kvx_CUtilRyxChunk> read;
+    kvx_CTestAllocHooks hooks;
+    const long failures = kvx_TestEachAllocFailure(
+        hooks, [&] { read = kvx_CUtilRyxWork::ReadText(nullptr, Str("ctx"), text); },
+        [&] { EXPECT_FALSE(read); });
+    EXPECT_GT(failures, 0);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->GetCount(), entries + 1);
+    read = nullptr;
+    EXPECT_EQ(hooks.GetLiveCount(), 0u);
+    front += "a" + std::to_string(entries) + " = ;\n";
+  }
+}
+
 // The UTF-16 functions of the unicode stream: each writes all or nothing and leaves its string
 // and the bytes it reads as they were.
 struct Utf16Case {
