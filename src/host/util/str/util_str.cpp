@@ -28,7 +28,7 @@ kvx_CUtilStrEntry* kvx_CUtilStrEntry::Make(const char* text, std::size_t len) {
 void kvx_CUtilStrEntry::Free(kvx_CUtilStrEntry* entry) noexcept {
   if (entry->inPack) {
     const kvx_CUtilPtrBase* owner;
-    std::memcpy(&owner, reinterpret_cast<const char*>(entry) - sizeof owner, sizeof owner);
+    std::memcpy(&owner, reinterpret_cast<const char*>(entry) - entry->inPack, sizeof owner);
     kvx_CUtilPtrBase::RefReleaseOf(owner);
     return;
   }

@@ -10,12 +10,12 @@
 /// to kvx_CUtilStr::OfEntry; everything else uses kvx_CUtilStr.
 ///
 /// A reader that makes many short strings at once packs them into shared blocks instead: such
-/// an entry is marked inPack, and the 8 bytes in front of it name the block's owner (a
+/// an entry's inPack is its offset in the block, whose first 8 bytes name the block's owner (a
 /// kvx_CUtilPtrBase), which the entry holds one reference to.
 /// \ingroup host_util
 struct KVX_UTIL_API kvx_CUtilStrEntry {
   int refCount;          ///< The strings that share this entry; below 1 it is freed.
-  std::uint32_t inPack;  ///< Nonzero for an entry in a shared block; 0 from Alloc and Make.
+  std::uint32_t inPack;  ///< The offset in a shared block (never 0); 0 from Alloc and Make.
   std::size_t len;       ///< The bytes of the text, NUL bytes included.
   char chars[1];         ///< len bytes and a terminating NUL
 

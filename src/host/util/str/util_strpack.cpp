@@ -1,5 +1,6 @@
 #include "util/str/util_strpack_p.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -9,16 +10,22 @@ namespace {
 // Large enough that the hooks see one call for some thousands of names, small enough that a
 // name kept alone holds little.
 constexpr std::size_t kPackBytes = std::size_t(64) << 10;
-// What a string in a pack takes besides its bytes: the owner in front, the entry's fields and
-// the terminating NUL.
-constexpr std::size_t kOverhead =
-    sizeof(kvx_CUtilPtrBase*) + offsetof(kvx_CUtilStrEntry, chars) + 1;
+// What a string in a pack takes besides its bytes: the entry's fields and the terminating NUL.
+// The owner is named once, at the start of the block, where each entry's offset leads.
+constexpr std::size_t kOverhead = offsetof(kvx_CUtilStrEntry, chars) + 1;
+constexpr std::size_t kOwnerBytes = sizeof(const kvx_CUtilPtrBase*);
 // Longer texts are rare among names; a block of their own wastes no pack.
 constexpr std::size_t kMaxPackedLen = kPackBytes / 16;
 constexpr std::size_t kAlign = alignof(kvx_CUtilStrEntry);
+static_assert(kOwnerBytes % kAlign == 0, "the first entry is aligned");
+static_assert(kPackBytes <= UINT32_MAX, "an offset in the pack fits in inPack");
 }  // namespace
 
-kvx_CUtilStrPack::kvx_CUtilStrPack() : block(static_cast<char*>(kvx_SysAllocArray(kPackBytes))) {}
+kvx_CUtilStrPack::kvx_CUtilStrPack()
+    : block(static_cast<char*>(kvx_SysAllocArray(kPackBytes))), used(kOwnerBytes) {
+  const kvx_CUtilPtrBase* owner = this;
+  std::memcpy(block, &owner, sizeof owner);
+}
 
 kvx_CUtilStrPack::~kvx_CUtilStrPack() {
   kvx_SysFreeArray(block);
@@ -30,12 +37,9 @@ kvx_CUtilStr kvx_CUtilStrPack::Make(kvx_CUtilPtr<kvx_CUtilStrPack>& pack, std::s
   const std::size_t bytes = (kOverhead + text.size() + kAlign - 1) & ~(kAlign - 1);
   if (!pack || kPackBytes - pack->used < bytes) pack = new kvx_CUtilStrPack;
   kvx_CUtilStrPack* owner = pack.Get();
-  char* at = owner->block + owner->used;
-  const kvx_CUtilPtrBase* base = owner;
-  std::memcpy(at, &base, sizeof base);
-  auto* entry = new (at + sizeof base) kvx_CUtilStrEntry;
+  auto* entry = new (owner->block + owner->used) kvx_CUtilStrEntry;
   entry->refCount = 1;
-  entry->inPack = 1;
+  entry->inPack = static_cast<std::uint32_t>(owner->used);
   entry->len = text.size();
   std::memcpy(entry->chars, text.data(), text.size());
   entry->chars[text.size()] = '\0';

@@ -22,5 +22,5 @@ class kvx_CUtilStrPack : public kvx_CUtilPtrBase {
   kvx_CUtilStrPack();
 
   char* block;
-  std::size_t used = 0;
+  std::size_t used;
 };
