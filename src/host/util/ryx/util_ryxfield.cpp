@@ -10,7 +10,7 @@
 #include "util/cont/util_array.h"
 #include "util/msg/util_msg.h"
 
-static_assert(sizeof(kvx_CUtilRyxField) == 4 * sizeof(void*), "a field stays at four words");
+static_assert(sizeof(kvx_CUtilRyxField) == 3 * sizeof(void*), "a field stays at three words");
 
 kvx_CUtilRyxField::~kvx_CUtilRyxField() {
   if (ownBlock) kvx_SysFreeArray(&Head());
@@ -18,8 +18,9 @@ kvx_CUtilRyxField::~kvx_CUtilRyxField() {
 
 const kvx_CUtilRyxField::Value& kvx_CUtilRyxField::ValueAt(int index,
                                                            kvx_EUtilRyxItemKind kind) const {
-  if (index < 0 || index >= count) {
-    throw kvx_CUtilArrayOutOfRange("kvx_CUtilRyxField item", "kvx_CUtilRyxField", count, index);
+  if (index < 0 || index >= GetCount()) {
+    throw kvx_CUtilArrayOutOfRange("kvx_CUtilRyxField item", "kvx_CUtilRyxField", GetCount(),
+                                   index);
   }
   if (Kinds()[index] != kind) {
     throw kvx_CUtilMsg(kvx_CUtilStr("util/ryx/util_ryxfield.wrong_kind"),
@@ -29,8 +30,8 @@ const kvx_CUtilRyxField::Value& kvx_CUtilRyxField::ValueAt(int index,
 }
 
 kvx_EUtilRyxItemKind kvx_CUtilRyxField::GetKind(int index) const {
-  if (index < 0 || index >= count) {
-    throw kvx_CUtilArrayOutOfRange("kvx_CUtilRyxField item", "GetKind", count, index);
+  if (index < 0 || index >= GetCount()) {
+    throw kvx_CUtilArrayOutOfRange("kvx_CUtilRyxField item", "GetKind", GetCount(), index);
   }
   return static_cast<kvx_EUtilRyxItemKind>(Kinds()[index]);
 }
@@ -62,7 +63,7 @@ struct OldBlock {
   ~OldBlock() { kvx_SysFreeArray(block); }
 };
 
-// The most items a field holds: its capacity has 31 bits.
+// The most items a field holds: its count has 31 bits.
 constexpr long long kMaxCapacity = 0x7FFFFFFF;
 }  // namespace
 
@@ -77,24 +78,24 @@ void* kvx_CUtilRyxField::Grow(bool forStr, std::size_t strBytes) {
     used += kLenBytes + len;
   }
   if (strBytes > MaxStrBytes - strings) throw std::length_error("kvx_CUtilRyxField strings");
-  const int oldCapacity = static_cast<int>(capacity);
-  const long long grownCount = std::max(2LL * oldCapacity, count + 1LL);
+  const auto oldCapacity = static_cast<long long>(Capacity());
+  const long long grownCount = std::max(2 * oldCapacity, count + 1LL);
   if (grownCount > kMaxCapacity) throw std::bad_alloc();
-  const int newCapacity =
-      ownBlock && count < oldCapacity ? oldCapacity : static_cast<int>(grownCount);
+  const std::size_t newCapacity =
+      static_cast<std::size_t>(ownBlock && count < oldCapacity ? oldCapacity : grownCount);
   const std::size_t needBytes = used + (forStr ? kLenBytes + strBytes : 0);
   const std::size_t oldByteCapacity = ownBlock ? Head().byteCapacity : 0;
   const std::size_t newByteCapacity = ownBlock && needBytes <= oldByteCapacity
                                           ? oldByteCapacity
                                           : std::max(2 * oldByteCapacity, needBytes);
-  const std::size_t itemBytes = (sizeof(Value) + 1) * static_cast<std::size_t>(newCapacity);
+  const std::size_t itemBytes = (sizeof(Value) + 1) * newCapacity;
   auto* head =
       static_cast<BlockHead*>(kvx_SysAllocArray(sizeof(BlockHead) + itemBytes + newByteCapacity));
   auto* newValues = reinterpret_cast<Value*>(head + 1);
   auto* newKinds = reinterpret_cast<std::uint8_t*>(newValues + newCapacity);
   // Strings move into the new block in item order, packed.
   char* at = reinterpret_cast<char*>(newKinds + newCapacity);
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < GetCount(); ++i) {
     newValues[i] = values[i];
     newKinds[i] = Kinds()[i];
     if (newKinds[i] != kvx_UtilRyxItemStr) continue;
@@ -105,7 +106,7 @@ void* kvx_CUtilRyxField::Grow(bool forStr, std::size_t strBytes) {
   }
   void* old = ownBlock ? &Head() : nullptr;
   values = newValues;
-  capacity = static_cast<std::uint32_t>(newCapacity);
+  head->capacity = newCapacity;
   head->bytesUsed = used;
   head->byteCapacity = newByteCapacity;
   ownBlock = 1;
@@ -116,7 +117,7 @@ void kvx_CUtilRyxField::AppendItem(kvx_EUtilRyxItemKind kind, Value value, std::
   const bool isStr = kind == kvx_UtilRyxItemStr;
   if (str.size() > MaxStrBytes) throw std::length_error("kvx_CUtilRyxField strings");
   OldBlock old;
-  if (!ownBlock || count == static_cast<int>(capacity) ||
+  if (!ownBlock || count == Head().capacity ||
       (isStr && kLenBytes + str.size() > Head().byteCapacity - Head().bytesUsed)) {
     old.block = Grow(isStr, str.size());
   }
@@ -157,7 +158,7 @@ void kvx_CUtilRyxField::Clear() noexcept {
 }
 
 void kvx_CUtilRyxField::SetSingleStr(std::string_view value) {
-  if (ownBlock && capacity >= 1 && kLenBytes + value.size() <= Head().byteCapacity) {
+  if (ownBlock && Head().capacity >= 1 && kLenBytes + value.size() <= Head().byteCapacity) {
     // Fits the block: nothing is allocated, and a value inside it moves down safely.
     Clear();
     AppendStr(value);
@@ -171,12 +172,11 @@ void kvx_CUtilRyxField::SetSingleStr(std::string_view value) {
 
 void kvx_CUtilRyxField::SwapItems(kvx_CUtilRyxField& other) noexcept {
   std::swap(values, other.values);
-  std::swap(count, other.count);
-  const std::uint32_t otherCapacity = other.capacity;
+  const std::uint32_t otherCount = other.count;
   const std::uint32_t otherOwnBlock = other.ownBlock;
-  other.capacity = capacity;
+  other.count = count;
   other.ownBlock = ownBlock;
-  capacity = otherCapacity;
+  count = otherCount;
   ownBlock = otherOwnBlock;
 }
 

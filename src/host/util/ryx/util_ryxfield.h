@@ -41,7 +41,7 @@ class KVX_UTIL_API kvx_CUtilRyxField : public kvx_CUtilPtrBase {
   static constexpr std::size_t MaxStrBytes = 0xFFFFFFFFu;
 
   /// A field without items.
-  kvx_CUtilRyxField() noexcept : capacity(0), ownBlock(0) {}
+  kvx_CUtilRyxField() noexcept : count(0), ownBlock(0) {}
   /// Not copyable: chunks share a field by reference; CalcCopy makes a copy.
   kvx_CUtilRyxField(const kvx_CUtilRyxField&) = delete;
   /// Not assignable, for the same reason.
@@ -49,7 +49,7 @@ class KVX_UTIL_API kvx_CUtilRyxField : public kvx_CUtilPtrBase {
   ~kvx_CUtilRyxField() override;
 
   /// The number of items.
-  int GetCount() const noexcept { return count; }
+  int GetCount() const noexcept { return static_cast<int>(count); }
   /// The kind of item index (throws only for the index).
   kvx_EUtilRyxItemKind GetKind(int index) const;
   /// The bytes of string item index, NUL bytes included, where the field holds them: valid
@@ -109,9 +109,10 @@ class KVX_UTIL_API kvx_CUtilRyxField : public kvx_CUtilPtrBase {
   }
   // The kinds follow capacity values, and the string bytes follow the kinds.
   std::uint8_t* Kinds() const noexcept {
-    return reinterpret_cast<std::uint8_t*>(values + capacity);
+    return reinterpret_cast<std::uint8_t*>(values + Capacity());
   }
-  char* StrArea() const noexcept { return reinterpret_cast<char*>(Kinds() + capacity); }
+  char* StrArea() const noexcept { return reinterpret_cast<char*>(Kinds() + Capacity()); }
+  std::size_t Capacity() const noexcept { return ownBlock ? Head().capacity : count; }
 
   const Value& ValueAt(int index, kvx_EUtilRyxItemKind kind) const;
   // Appends an item; a string item takes its bytes from str, which may lie in this field.
@@ -122,20 +123,21 @@ class KVX_UTIL_API kvx_CUtilRyxField : public kvx_CUtilPtrBase {
   void* Grow(bool forStr, std::size_t strBytes);
   void SwapItems(kvx_CUtilRyxField& other) noexcept;
 
-  // In front of the values of a block of the field's own: how its string area is used.
+  // In front of the values of a block of the field's own: the items it has room for, and how
+  // its string area is used.
   struct BlockHead {
+    std::size_t capacity;
     std::size_t bytesUsed;
     std::size_t byteCapacity;
   };
   static_assert(sizeof(BlockHead) % alignof(Value) == 0, "the values stay aligned");
   BlockHead& Head() const noexcept { return reinterpret_cast<BlockHead*>(values)[-1]; }
 
-  // Items come from one block: the reader's arena (ownBlock false; capacity is count) or a
+  // Items come from one block: the reader's arena (ownBlock false; room for count items) or a
   // block of the field's own from the array hooks, holding its head, capacity values, capacity
-  // kinds and then the string area. count comes first, into the tail of the base; a read tree
-  // holds one field an entry, so the field stays at four words.
-  int count = 0;
-  Value* values = nullptr;
-  std::uint32_t capacity : 31;
+  // kinds and then the string area. count and the flag go into the tail of the base; a read
+  // tree holds one field an entry, so the field stays at three words.
+  std::uint32_t count : 31;
   std::uint32_t ownBlock : 1;
+  Value* values = nullptr;
 };

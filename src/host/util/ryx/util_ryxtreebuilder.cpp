@@ -74,8 +74,7 @@ void kvx_CUtilRyxTreeBuilder::EndField() {
     at += Field::kLenBytes + item.len;
   }
   field->values = values;
-  field->count = static_cast<int>(count);
-  field->capacity = static_cast<std::uint32_t>(count);
+  field->count = static_cast<std::uint32_t>(count);
 }
 
 int kvx_CUtilRyxTreeBuilder::FindName(Level& level, std::string_view name,
