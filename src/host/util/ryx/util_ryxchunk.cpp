@@ -19,6 +19,8 @@ bool IsNamePart(char c) noexcept {
 }
 }  // namespace
 
+static_assert(sizeof(kvx_CUtilRyxChunk) == 7 * sizeof(void*), "a chunk stays at seven words");
+
 kvx_CUtilRyxChunk::~kvx_CUtilRyxChunk() {
   Clear();
 }
@@ -30,7 +32,8 @@ bool kvx_CUtilRyxChunk::IsName(std::string_view name) noexcept {
 
 const kvx_CUtilRyxChunk::Entry& kvx_CUtilRyxChunk::EntryAt(int index) const {
   if (index < 0 || index >= count) {
-    throw kvx_CUtilArrayOutOfRange("kvx_CUtilRyxChunk entry", "kvx_CUtilRyxChunk", count, index);
+    throw kvx_CUtilArrayOutOfRange("kvx_CUtilRyxChunk entry", "kvx_CUtilRyxChunk", GetCount(),
+                                   index);
   }
   return entries[index];
 }
@@ -199,32 +202,33 @@ bool kvx_CUtilRyxChunk::CheckNewChunk(kvx_CUtilMsgHandler* handler, const kvx_CU
 }
 
 bool kvx_CUtilRyxChunk::HasRoomFor(int minCapacity) const noexcept {
-  return ownBlock && capacity >= minCapacity;
+  return ownBlock && Head().capacity >= static_cast<std::size_t>(minCapacity);
 }
 
 int kvx_CUtilRyxChunk::CalcGrownCapacity(int minCapacity) const {
-  const long long grown = std::max({2LL * capacity, static_cast<long long>(minCapacity), 4LL});
+  const long long grown = std::max({2LL * GetCapacity(), static_cast<long long>(minCapacity), 4LL});
   if (grown > std::numeric_limits<int>::max()) throw std::bad_alloc();
   return static_cast<int>(grown);
 }
 
 void kvx_CUtilRyxChunk::MoveToBlock(void* block, int newCapacity) noexcept {
-  auto* moved = static_cast<Entry*>(block);
+  auto* head = static_cast<BlockHead*>(block);
+  head->capacity = static_cast<std::size_t>(newCapacity);
+  auto* moved = reinterpret_cast<Entry*>(head + 1);
   // Entries move without throwing: they hold only counted pointers and numbers.
   for (int i = 0; i < count; ++i) {
     new (moved + i) Entry(std::move(entries[i]));
     entries[i].~Entry();
   }
-  if (ownBlock) kvx_SysFreeArray(entries);
+  if (ownBlock) kvx_SysFreeArray(&Head());
   entries = moved;
-  capacity = newCapacity;
-  ownBlock = true;
+  ownBlock = 1;
 }
 
 void kvx_CUtilRyxChunk::EnsureOwnBlock(int minCapacity) {
   if (HasRoomFor(minCapacity)) return;
   const int newCapacity = CalcGrownCapacity(minCapacity);
-  kvx_CUtilRawBlock block(sizeof(Entry) * newCapacity);
+  kvx_CUtilRawBlock block(BlockBytes(newCapacity));
   MoveToBlock(block.Release(), newCapacity);
 }
 
@@ -235,8 +239,8 @@ void kvx_CUtilRyxChunk::InsertEntry(int index, Entry&& entry, kvx_CUtilStr entry
   // the contexts' growth, and the name index's growth (an index that missed the new entry
   // would hide it from every search).
   const bool grow = !HasRoomFor(count + 1);
-  const int newCapacity = grow ? CalcGrownCapacity(count + 1) : capacity;
-  kvx_CUtilRawBlock block(grow ? sizeof(Entry) * newCapacity : 0);
+  const int newCapacity = grow ? CalcGrownCapacity(count + 1) : GetCapacity();
+  kvx_CUtilRawBlock block(grow ? BlockBytes(newCapacity) : 0);
   std::unique_ptr<kvx_CUtilArray<kvx_CUtilStr>> spilled;
   if (contexts && contexts->GetCapacity() == count) {
     contexts->SetCapacity(CalcGrownCapacity(count + 1));
@@ -375,7 +379,8 @@ void kvx_CUtilRyxChunk::Clear() noexcept {
   // entry half gone. Releasing a field or sub-chunk waits on a load of it: asking some entries
   // ahead lets those loads overlap, as a large tree lies far outside the cache.
   Entry* const released = std::exchange(entries, nullptr);
-  const int releasedCount = std::exchange(count, 0);
+  const int releasedCount = GetCount();
+  count = 0;
   constexpr int kAhead = 16;
   for (int i = 0; i < releasedCount; ++i) {
     if (i + kAhead < releasedCount) __builtin_prefetch(released[i + kAhead].obj.Get(), 1);
@@ -383,9 +388,8 @@ void kvx_CUtilRyxChunk::Clear() noexcept {
     if (entry.isChunk) static_cast<kvx_CUtilRyxChunk*>(entry.obj.Get())->parent = nullptr;
     entry.~Entry();
   }
-  if (ownBlock) kvx_SysFreeArray(released);
-  capacity = 0;
-  ownBlock = false;
+  if (ownBlock) kvx_SysFreeArray(reinterpret_cast<BlockHead*>(released) - 1);
+  ownBlock = 0;
   contexts.reset();
   context = kvx_CUtilStr();
 }

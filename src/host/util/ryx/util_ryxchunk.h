@@ -45,7 +45,7 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
   static constexpr int MaxDepth = 64;
 
   /// An empty root.
-  kvx_CUtilRyxChunk() noexcept = default;
+  kvx_CUtilRyxChunk() noexcept : count(0), ownBlock(0) {}
   /// Not copyable: a sub-chunk has one parent; CalcCopy makes a deep copy.
   kvx_CUtilRyxChunk(const kvx_CUtilRyxChunk&) = delete;
   /// Not assignable, for the same reason.
@@ -57,7 +57,7 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
   static bool IsName(std::string_view name) noexcept;
 
   /// The number of entries.
-  int GetCount() const noexcept { return count; }
+  int GetCount() const noexcept { return static_cast<int>(count); }
   /// The name of entry index.
   const kvx_CUtilStr& GetName(int index) const;
   /// Whether entry index is a sub-chunk rather than a field.
@@ -166,18 +166,30 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
   // Inserts entry with its context, or fails with the chunk as it was.
   void InsertEntry(int index, Entry&& entry, kvx_CUtilStr entryContext);
   static Entry CopyEntry(const Entry& from);
+  // In front of the entries of a block of the chunk's own: the entries it has room for.
+  struct BlockHead {
+    std::size_t capacity;
+  };
+  static_assert(sizeof(BlockHead) % alignof(Entry) == 0, "the entries stay aligned");
+  BlockHead& Head() const noexcept { return reinterpret_cast<BlockHead*>(entries)[-1]; }
+  static std::size_t BlockBytes(int capacity) noexcept {
+    return sizeof(BlockHead) + sizeof(Entry) * static_cast<std::size_t>(capacity);
+  }
+  int GetCapacity() const noexcept {
+    return ownBlock ? static_cast<int>(Head().capacity) : GetCount();
+  }
   bool HasRoomFor(int minCapacity) const noexcept;
   int CalcGrownCapacity(int minCapacity) const;
-  // Takes block, of newCapacity entries, for the entries.
+  // Takes block, a head and newCapacity entries, for the entries.
   void MoveToBlock(void* block, int newCapacity) noexcept;
   void EnsureOwnBlock(int minCapacity);
 
-  // Entries come from one block: the reader's arena (ownBlock false) or a block of the chunk's
-  // own from the array hooks. count comes first, into the tail of the base.
-  int count = 0;
+  // Entries come from one block: the reader's arena (ownBlock false; room for count entries) or
+  // a block of the chunk's own from the array hooks, its head in front of them. count and the
+  // flag go into the tail of the base.
+  std::uint32_t count : 31;
+  std::uint32_t ownBlock : 1;
   Entry* entries = nullptr;
-  int capacity = 0;
-  bool ownBlock = false;
   kvx_CUtilRyxChunk* parent = nullptr;
   // Made by the first search of a large chunk.
   mutable std::unique_ptr<kvx_CUtilRyxNameIndex> nameIndex;

@@ -152,7 +152,7 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view 
   if (run.top == run.limit) run.Move(*arena, depth == 0 ? ProjectRoot(run.top - run.start) : 0);
   Entry* entry = new (run.Push(*arena)) Entry;
   chunk.entries = run.start;
-  chunk.count = index + 1;
+  chunk.count = static_cast<std::uint32_t>(index + 1);
   if (ownName) {
     entry->name = kvx_CUtilStrPack::Make(ownNames, name);
   } else {
@@ -199,10 +199,9 @@ void kvx_CUtilRyxTreeBuilder::EndChunk() {
   const std::size_t depth = levels.size() - 1;
   kvx_CUtilRyxChunk& chunk = *levels.back().chunk;
   entries[depth].Close();
-  chunk.capacity = chunk.count;
   if (depth > 0) {
     if (shapes.size() < depth) shapes.resize(depth);
-    shapes[depth - 1] = Shape{chunk.entries, chunk.count};
+    shapes[depth - 1] = Shape{chunk.entries, chunk.GetCount()};
   }
   levels.pop_back();
 }
