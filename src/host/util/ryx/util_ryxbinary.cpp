@@ -253,8 +253,10 @@ void kvx_CUtilRyxBinary::WriteBody(std::string& out, const kvx_CUtilRyxChunk& ch
     out.append(name);
     if (sub) {
       WriteBody(out, *sub);
+    } else if (const kvx_CUtilRyxField* field = chunk.FieldIfMade(i)) {
+      WriteItems(out, *field);
     } else {
-      WriteItems(out, *chunk.GetField(i));
+      PutVarint(out, 0);  // a field not made yet has no items
     }
   }
 }

@@ -17,6 +17,11 @@ bool IsNameStart(char c) noexcept {
 bool IsNamePart(char c) noexcept {
   return IsNameStart(c) || (c >= '0' && c <= '9');
 }
+// A field not made yet is empty, and equals every empty field.
+bool IsEqualField(const kvx_CUtilRyxField* a, const kvx_CUtilRyxField* b) noexcept {
+  if (a && b) return a->IsEqual(*b);
+  return (a ? a->GetCount() : 0) == 0 && (b ? b->GetCount() : 0) == 0;
+}
 }  // namespace
 
 static_assert(sizeof(kvx_CUtilRyxChunk) == 7 * sizeof(void*), "a chunk stays at seven words");
@@ -48,7 +53,9 @@ bool kvx_CUtilRyxChunk::IsChunk(int index) const {
 
 kvx_CUtilRyxField* kvx_CUtilRyxChunk::GetField(int index) const {
   const Entry& entry = EntryAt(index);
-  return entry.isChunk ? nullptr : static_cast<kvx_CUtilRyxField*>(entry.obj.Get());
+  if (entry.isChunk) return nullptr;
+  if (!entry.obj) entry.obj = new kvx_CUtilRyxField;
+  return static_cast<kvx_CUtilRyxField*>(entry.obj.Get());
 }
 
 kvx_CUtilRyxChunk* kvx_CUtilRyxChunk::GetChunk(int index) const {
@@ -346,7 +353,7 @@ kvx_CUtilRyxChunk::Entry kvx_CUtilRyxChunk::CopyEntry(const Entry& from) {
   entry.isChunk = from.isChunk;
   if (from.isChunk) {
     entry.obj = static_cast<const kvx_CUtilRyxChunk*>(from.obj.Get())->CalcCopy().Get();
-  } else {
+  } else if (from.obj) {
     entry.obj = static_cast<const kvx_CUtilRyxField*>(from.obj.Get())->CalcCopy().Get();
   }
   return entry;
@@ -400,11 +407,9 @@ bool kvx_CUtilRyxChunk::IsEqual(const kvx_CUtilRyxChunk& other) const noexcept {
     const Entry& a = entries[i];
     const Entry& b = other.entries[i];
     if (a.isChunk != b.isChunk || a.name != b.name) return false;
-    const bool same = a.isChunk
-                          ? static_cast<const kvx_CUtilRyxChunk*>(a.obj.Get())
-                                ->IsEqual(*static_cast<const kvx_CUtilRyxChunk*>(b.obj.Get()))
-                          : static_cast<const kvx_CUtilRyxField*>(a.obj.Get())
-                                ->IsEqual(*static_cast<const kvx_CUtilRyxField*>(b.obj.Get()));
+    const bool same = a.isChunk ? static_cast<const kvx_CUtilRyxChunk*>(a.obj.Get())
+                                      ->IsEqual(*static_cast<const kvx_CUtilRyxChunk*>(b.obj.Get()))
+                                : IsEqualField(FieldIfMade(i), other.FieldIfMade(i));
     if (!same) return false;
   }
   return true;

@@ -63,7 +63,9 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
   /// Whether entry index is a sub-chunk rather than a field.
   bool IsChunk(int index) const;
   /// The field of entry index, null for a sub-chunk. The chunk keeps the reference: a caller
-  /// that keeps the field past the entry's removal holds it in a kvx_CUtilPtr.
+  /// that keeps the field past the entry's removal holds it in a kvx_CUtilPtr. A reader leaves
+  /// a field without items unmade until it is first asked for here, so this may throw
+  /// std::bad_alloc; the same field comes back every time after.
   kvx_CUtilRyxField* GetField(int index) const;
   /// The sub-chunk of entry index, null for a field; held by this chunk as GetField's field is.
   kvx_CUtilRyxChunk* GetChunk(int index) const;
@@ -71,7 +73,8 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
   /// on its first search, which may throw std::bad_alloc; edits keep it or drop it, so every
   /// search sees the entries as they are.
   int FindIndex(std::string_view name) const;
-  /// The field named name; null when there is none or that entry is a sub-chunk.
+  /// The field named name; null when there is none or that entry is a sub-chunk. May make an
+  /// unmade field, as GetField does.
   kvx_CUtilRyxField* FindField(std::string_view name) const;
   /// The sub-chunk named name; null when there is none or that entry is a field.
   kvx_CUtilRyxChunk* FindChunk(std::string_view name) const;
@@ -139,11 +142,14 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
  private:
   friend class kvx_CUtilRyxTreeBuilder;
   friend class kvx_CUtilRyxTextWriter;
+  friend class kvx_CUtilRyxBinary;
 
   struct Entry {
     Entry() : line(0), hasContext(0), col(0), isChunk(0) {}
     kvx_CUtilStr name;
-    kvx_CUtilPtr<kvx_CUtilPtrBase> obj;  // a kvx_CUtilRyxField or a kvx_CUtilRyxChunk
+    // A kvx_CUtilRyxField or a kvx_CUtilRyxChunk; null for a field without items that nobody
+    // asked for yet (GetField makes it): a large flat chunk of such entries is common.
+    mutable kvx_CUtilPtr<kvx_CUtilPtrBase> obj;
     // 31 bits hold every line and column up to INT_MAX; the entry stays at three words.
     std::uint32_t line : 31;
     std::uint32_t hasContext : 1;  // the chunk's context rather than none (without contexts)
@@ -152,6 +158,10 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
   };
 
   const Entry& EntryAt(int index) const;
+  // The field of entry index, an entry of a field, as it is: null when not made yet (empty).
+  const kvx_CUtilRyxField* FieldIfMade(int index) const noexcept {
+    return static_cast<const kvx_CUtilRyxField*>(entries[index].obj.Get());
+  }
   const kvx_CUtilStr& ContextOf(int index) const noexcept;
   // Whether an entry of this context needs no context of its own: it has none, or the chunk's.
   bool IsSharedContext(const kvx_CUtilStr& entryContext) const noexcept;

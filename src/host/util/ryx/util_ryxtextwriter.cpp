@@ -271,7 +271,7 @@ void kvx_CUtilRyxTextWriter::WriteEntry(Out& out, const kvx_CUtilRyxChunk& chunk
     out.Done(Put(PutIndent(to, depth), "}\n", 2));
   } else {
     out.Done(Put(to, " = ", 3));
-    WriteItems(out, *static_cast<const kvx_CUtilRyxField*>(entry.obj.Get()));
+    if (const kvx_CUtilRyxField* field = chunk.FieldIfMade(index)) WriteItems(out, *field);
     out.Done(Put(out.Room(2), ";\n", 2));
   }
 }

@@ -45,10 +45,11 @@ kvx_CUtilRyxTreeBuilder::~kvx_CUtilRyxTreeBuilder() = default;
 
 void kvx_CUtilRyxTreeBuilder::EndField() {
   using Field = kvx_CUtilRyxField;
+  // A field without items is made only when asked for (kvx_CUtilRyxChunk::GetField).
+  if (items.empty()) return;
   kvx_CUtilRyxChunk& chunk = *levels.back().chunk;
   auto* field = new (*arena) Field;
   chunk.entries[chunk.count - 1].obj = field;
-  if (items.empty()) return;
   const std::size_t count = items.size();
   std::size_t strings = 0;
   for (const Item& item : items)

@@ -110,6 +110,54 @@ TEST(RyxField, AReadFieldGrowsIntoABlockOfItsOwnKeepingItsItems) {
                 std::string(300, 'z') + "\";\n");
 }
 
+// Readers make a field without items only when it is asked for; until then it behaves as an
+// empty field everywhere: equality, copies and both written forms.
+TEST(RyxField, AnEmptyReadFieldIsMadeWhenFirstAskedFor) {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> built(new kvx_CUtilRyxChunk);
+  built->AddField(nullptr, {}, Str("a"));
+  built->AddChunk(nullptr, {}, Str("c"))->AddField(nullptr, {}, Str("e"));
+  std::string binary;
+  kvx_CUtilRyxWork::WriteBinary(binary, built.Get());
+  const kvx_CUtilPtr<kvx_CUtilRyxChunk> fromText = Read("a = ;\nc {\n  e = ;\n}\n");
+  const kvx_CUtilPtr<kvx_CUtilRyxChunk> fromBinary =
+      kvx_CUtilRyxWork::ReadBinary(nullptr, {}, binary);
+  for (const kvx_CUtilRyxChunk* read : {fromText.Get(), fromBinary.Get()}) {
+    ASSERT_TRUE(read);
+    const kvx_CUtilPtr<kvx_CUtilRyxChunk> copy = read->CalcCopy();
+    EXPECT_TRUE(read->IsEqual(*built));
+    EXPECT_TRUE(built->IsEqual(*read));
+    EXPECT_TRUE(copy->IsEqual(*read));
+    EXPECT_EQ(TextOf(read), "a = ;\nc {\n  e = ;\n}\n");
+    std::string again;
+    kvx_CUtilRyxWork::WriteBinary(again, read);
+    EXPECT_EQ(again, binary);
+    // Asked for, it is one field from then on, which the written forms follow.
+    kvx_CUtilRyxField* field = read->GetField(0);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->GetCount(), 0);
+    EXPECT_EQ(read->FindField("a"), field);
+    EXPECT_EQ(read->GetField(0), field);
+    EXPECT_NE(copy->GetField(0), field);
+    field->AppendInt(5);
+    EXPECT_EQ(TextOf(read), "a = 5;\nc {\n  e = ;\n}\n");
+    EXPECT_FALSE(read->IsEqual(*built));
+    EXPECT_TRUE(copy->IsEqual(*built)) << "the copy has a field of its own";
+    EXPECT_EQ(read->GetChunk(1)->GetField(0)->GetCount(), 0);
+  }
+}
+
+TEST(RyxField, MakingAnEmptyReadFieldThrowsOnlyForMemoryAndKeepsTheEntry) {
+  const kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = Read("a = ;");
+  kvx_CTestAllocHooks hooks;
+  kvx_CUtilRyxField* field = nullptr;
+  EXPECT_EQ(kvx_TestEachAllocFailure(
+                hooks, [&] { field = chunk->GetField(0); },
+                [&] { EXPECT_EQ(TextOf(chunk.Get()), "a = ;\n"); }),
+            1);
+  ASSERT_TRUE(field);
+  EXPECT_EQ(chunk->GetField(0), field);
+}
+
 TEST(RyxField, SetSingleStrReplacesEverything) {
   kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = Read("f = \"one\", 2, 3.0;");
   kvx_CUtilRyxField* field = chunk->GetField(0);
