@@ -1,17 +1,21 @@
 #pragma once
 // One engine string for each distinct name a reader meets: entries of the same name share one
-// counted text instead of holding a copy each, and equal names compare by identity.
+// counted text instead of holding a copy each, and equal names compare by identity. The texts
+// share blocks (kvx_CUtilStrPack): a tree of many distinct names takes no block for each.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "util/base/util_ptr.h"
 #include "util/str/util_str.h"
+#include "util/str/util_strpack_p.h"
 
 class kvx_CUtilRyxNamePool {
  public:
-  // The shared string of name (not empty), valid until the next call.
-  const kvx_CUtilStr& Intern(std::string_view name);
+  // The shared string of name (not empty), valid until the next call; added tells whether the
+  // pool met name for the first time.
+  const kvx_CUtilStr& Intern(std::string_view name, bool& added);
 
   // Eight bytes a step: names are short, and most take one or two steps.
   static std::uint32_t Hash(std::string_view name) noexcept;
@@ -32,5 +36,6 @@ class kvx_CUtilRyxNamePool {
   void Grow();
 
   std::vector<kvx_CUtilStr> names;
-  std::vector<Slot> slots;  // a power of two, at most half used
+  kvx_CUtilPtr<kvx_CUtilStrPack> pack;  // where the next names go
+  std::vector<Slot> slots;              // a power of two, at most half used
 };

@@ -132,14 +132,17 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view 
       shared = &guess;
       continuesShape = level.shapeRun == index;
       level.shapeRun += continuesShape;
+      level.onlyPooled &= shapes[depth - 1].onlyPooled;
     }
   }
   if (level.inOrder && index > 0 && !IsBefore(chunk.entries[index - 1].name.GetView(), name)) {
     level.inOrder = false;
   }
   const bool ownName = !shared && level.inOrder && index >= kSharedInOrder;
-  if (!shared && !ownName) shared = &names.Intern(name);
-  if (!level.inOrder && !continuesShape) {
+  bool newToPool = false;
+  if (!shared && !ownName) shared = &names.Intern(name, newToPool);
+  level.onlyPooled &= !ownName;
+  if (!level.inOrder && !continuesShape && !(newToPool && level.onlyPooled)) {
     const int found = FindName(level, name, shared);
     if (found >= 0) {
       firstIndex = found;
@@ -198,11 +201,12 @@ void kvx_CUtilRyxTreeBuilder::GetPlace(int index, int& line, int& col) const {
 
 void kvx_CUtilRyxTreeBuilder::EndChunk() {
   const std::size_t depth = levels.size() - 1;
-  kvx_CUtilRyxChunk& chunk = *levels.back().chunk;
+  const Level& level = levels.back();
+  kvx_CUtilRyxChunk& chunk = *level.chunk;
   entries[depth].Close();
   if (depth > 0) {
     if (shapes.size() < depth) shapes.resize(depth);
-    shapes[depth - 1] = Shape{chunk.entries, chunk.GetCount()};
+    shapes[depth - 1] = Shape{chunk.entries, chunk.GetCount(), level.onlyPooled};
   }
   levels.pop_back();
 }

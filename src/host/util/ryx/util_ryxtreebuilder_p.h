@@ -9,8 +9,9 @@
 // block moves once to a block twice its size. A field, its items and their bytes lie together,
 // placed when the field ends.
 // Duplicates are ruled out without a search where the data allows: a name that follows the
-// chunk's names in order (shorter first, then by bytes), or the one its sibling chunk had at
-// the same place; small chunks compare shared names, large ones keep an index.
+// chunk's names in order (shorter first, then by bytes), the one its sibling chunk had at the
+// same place, or one the name pool meets for the first time; small chunks compare shared names,
+// large ones keep an index.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -147,6 +148,8 @@ class kvx_CUtilRyxTreeBuilder {
     bool inOrder = true;
     // How many entries from the start have the names of the shape: those differ too.
     int shapeRun = 0;
+    // Every name so far is one of the pool's, so that a name new to the pool is new here too.
+    bool onlyPooled = true;
     kvx_CUtilRyxNameIndex index;  // of a large level out of order
   };
   // The entries of the chunk that ended last at a depth; they stay where they are while the
@@ -155,6 +158,7 @@ class kvx_CUtilRyxTreeBuilder {
   struct Shape {
     const Entry* entries = nullptr;
     int count = 0;
+    bool onlyPooled = true;  // its level's at the end
   };
 
   Status Begin(std::string_view name, int line, int col, bool isChunk, int& firstIndex);

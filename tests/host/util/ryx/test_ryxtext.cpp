@@ -442,6 +442,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "a { x = 1; y = 2; }\nb { y = 1; x = 2; y = 3; }", "duplicate_name", 2, 19},
         ErrorCase{"DuplicateAfterASubChunkUsedTheName", "a = 1;\nc { a = 2; }\na = 3;",
                   "duplicate_name", 3, 1},
+        // A name new to the reader's pool is new to its chunk only while all the chunk's names
+        // are the pool's: not after names of a long run in order, its own or its sibling's.
+        ErrorCase{"DuplicateOfANameThePoolNeverSaw", Listed(100, true) + "x = 1;\ne90 = 2;",
+                  "duplicate_name", 102, 1},
+        ErrorCase{"DuplicateOfANameOfTheSiblingsShape",
+                  "a {\n" + Listed(100, true, "  ") + "}\nb {\n" + Listed(100, true, "  ") +
+                      "  e90 = 2;\n}",
+                  "duplicate_name", 204, 3},
+        ErrorCase{"DuplicateAmongManyNamesNewToThePool",
+                  [] {
+                    std::string text;
+                    for (int i = 0; i < 100; ++i) {
+                      text += "f" + std::to_string(i) + " = 1;\ng" + std::to_string(i) + " = 1;\n";
+                    }
+                    return text + "g17 = 2;";
+                  }(),
+                  "duplicate_name", 201, 1},
         ErrorCase{"TooDeep", Nested(kvx_CUtilRyxChunk::MaxDepth + 1), "too_deep", 65, 1},
         ErrorCase{"IntTooLarge", "a = 9223372036854775808;", "int_out_of_range", 1, 5},
         ErrorCase{"IntTooSmall", "a = -9223372036854775809;", "int_out_of_range", 1, 5},
