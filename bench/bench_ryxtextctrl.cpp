@@ -5,8 +5,11 @@
 //                     out then);
 //   StoreCheck floor: GetValue of that control + the chunk reader on the same text in memory.
 // The Load floor is also measured inside Freeze/Thaw, to show what freezing would save.
-// Time: the operation and its floors interleaved. Memory (the *Peak entries): the peak growth
-// of the heap in use over one operation and over its floor, metered at the allocator.
+// Time: the operation and its floors interleaved; at the largest size also the operation on the
+// 1 MiB sample, in a control of its own, so that the growth from 1 to 8 MiB is a ratio within
+// one turn (a 1 MiB text handled again and again straight after itself stays in the cache,
+// which its first handling does not find). Memory (the *Peak entries): the peak growth of the
+// heap in use over one operation and over its floor, metered at the allocator.
 // The ratio lines at the end give the figures the targets are stated in.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -41,6 +44,7 @@
 namespace {
 
 const long kSizes[] = {100L << 10, 1L << 20, 8L << 20};
+constexpr long kGrowthBase = 1L << 20;  // the size the largest one's growth is taken from
 constexpr long kTextStyle = wxTE_MULTILINE | wxTE_RICH2 | wxHSCROLL;
 
 // The toolkit lays out new text in GLib idle sources, which wxApp::Pending does not count:
@@ -82,8 +86,7 @@ double PeakGrowthMiB(const std::function<void()>& op) {
 // and strings, some of them beyond Latin-1.
 struct Sample {
   kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk;
-  std::string text;  // the writer's text of chunk: what Load shows
-  wxString wxText;
+  std::string text;                         // the writer's text of chunk: what Load shows
   kvx_CUtilPtr<kvx_CUtilMemStream> stream;  // text, for the reader of the StoreCheck floor
 };
 
@@ -100,7 +103,6 @@ Sample MakeSample(long bytes) {
   Sample sample;
   sample.chunk = kvx_CUtilRyxWork::ReadText(nullptr, kvx_CUtilStr(), source);
   kvx_CUtilRyxWork::WriteText(sample.text, sample.chunk.Get(), false);
-  sample.wxText = wxString::FromUTF8(sample.text.data(), sample.text.size());
   sample.stream = new kvx_CUtilMemStream(sample.text);
   return sample;
 }
@@ -110,22 +112,22 @@ class BenchApp : public wxApp {
   bool OnInit() override { return true; }
 };
 
-// Two shown frames of the same size, one with the library's control, one with a plain control
-// of the same style, and one sample per size.
+// Shown frames of the same size: two with the library's control (the second for the growth
+// base), one with a plain control of the same style; and one sample per size.
 struct Rig {
   Rig() {
     env.GetTextAttr(attr);
     ctrlFrame = NewFrame("library");
     ctrl = new kvx_CGuiUtilRyxTextCtrl(ctrlFrame, &env);
+    baseFrame = NewFrame("growth base");
+    baseCtrl = new kvx_CGuiUtilRyxTextCtrl(baseFrame, &env);
     plainFrame = NewFrame("plain");
     plain = new wxTextCtrl(plainFrame, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, kTextStyle);
-    ctrlFrame->Show();
-    plainFrame->Show();
+    for (wxFrame* frame : {ctrlFrame, baseFrame, plainFrame}) frame->Show();
     DrainToIdle();
   }
   ~Rig() {
-    ctrlFrame->Destroy();
-    plainFrame->Destroy();
+    for (wxFrame* frame : {ctrlFrame, baseFrame, plainFrame}) frame->Destroy();
     DrainToIdle();
   }
   static wxFrame* NewFrame(const char* title) {
@@ -141,6 +143,8 @@ struct Rig {
   wxTextAttr attr;
   wxFrame* ctrlFrame;
   kvx_CGuiUtilRyxTextCtrl* ctrl;
+  wxFrame* baseFrame;
+  kvx_CGuiUtilRyxTextCtrl* baseCtrl;
   wxFrame* plainFrame;
   wxTextCtrl* plain;
   std::map<long, Sample> samples;
@@ -167,24 +171,34 @@ void PlainLoad(const Sample& sample, bool frozen) {
   DrainToIdle();
 }
 
+Op LoadOn(kvx_CGuiUtilRyxTextCtrl* ctrl, const Sample& sample) {
+  return [ctrl, &sample] {
+    ctrl->Load(sample.chunk.Get());
+    DrainToIdle();
+  };
+}
+
 Measured LoadOf(const Sample& sample) {
-  return {[&sample] {
-            g_rig->ctrl->Load(sample.chunk.Get());
-            DrainToIdle();
-          },
+  return {LoadOn(g_rig->ctrl, sample),
           {{"floor", [&sample] { PlainLoad(sample, false); }},
            {"frozen", [&sample] { PlainLoad(sample, true); }}}};
 }
 
-Measured StoreCheckOf(const Sample& sample) {
-  g_rig->ctrl->Load(sample.chunk.Get());
-  g_rig->plain->SetValue(sample.wxText);
+// Shows sample in ctrl first.
+Op StoreCheckOn(kvx_CGuiUtilRyxTextCtrl* ctrl, const Sample& sample) {
+  ctrl->Load(sample.chunk.Get());
   DrainToIdle();
-  return {[] {
-            kvx_CUtilPtr<kvx_CUtilRyxChunk> out;
-            if (!g_rig->ctrl->StoreCheck(out) || !out) std::abort();
-            benchmark::DoNotOptimize(out);
-          },
+  return [ctrl] {
+    kvx_CUtilPtr<kvx_CUtilRyxChunk> out;
+    if (!ctrl->StoreCheck(out) || !out) std::abort();
+    benchmark::DoNotOptimize(out);
+  };
+}
+
+Measured StoreCheckOf(const Sample& sample) {
+  // The plain control holds the text as the library's does after Load: styled and laid out.
+  PlainLoad(sample, false);
+  return {StoreCheckOn(g_rig->ctrl, sample),
           {{"floor", [&sample] {
               {
                 const wxString text = g_rig->plain->GetValue();
@@ -202,22 +216,36 @@ void Counters(benchmark::State& state, const Sample& sample) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sample.text.size()));
 }
 
-// The operation and its floors in turn (kvx_CBenchInterleave). The iteration time is the
-// operation's. Counters: the medians of the times, and the medians of the ratios within one
-// iteration (robust against the odd slow run on a busy machine).
-void Time(benchmark::State& state, Measured (*of)(const Sample&)) {
+// A measured operation of the library: with its floors on a sample, and alone on another
+// control.
+struct Operation {
+  const char* name;
+  Measured (*of)(const Sample&);
+  Op (*on)(kvx_CGuiUtilRyxTextCtrl* ctrl, const Sample& sample);
+  int iterations[std::size(kSizes)];  // enough for a steady median in a few minutes in all
+};
+
+// The operation and its floors in turn (kvx_CBenchInterleave), at the largest size with the
+// operation on the growth base too. The iteration time is the operation's. Counters: the
+// medians of the times, and the medians of the ratios within one iteration (robust against the
+// odd slow run on a busy machine).
+void Time(benchmark::State& state, const Operation& operation) {
   const Sample& sample = g_rig->SampleOf(state.range(0));
-  const Measured measured = of(sample);
+  const bool largest = state.range(0) == kSizes[std::size(kSizes) - 1];
+  const Measured measured = operation.of(sample);
   std::vector<kvx_CBenchInterleave::Op> ops{{"op", measured.op}};
   for (const auto& [name, floor] : measured.floors) ops.emplace_back(name, floor);
+  if (largest)
+    ops.emplace_back("base", operation.on(g_rig->baseCtrl, g_rig->SampleOf(kGrowthBase)));
   kvx_CBenchInterleave timing(std::move(ops));
   timing.Run(state, 0);
   state.counters["op_ms"] = timing.MedianSeconds(0) * 1e3;
   state.counters["floor_ms"] = timing.MedianSeconds(1) * 1e3;
   state.counters["ratio"] = timing.MedianRatio(0, 1);
-  for (std::size_t k = 2; k < timing.GetCount(); ++k) {
+  for (std::size_t k = 2; k <= measured.floors.size(); ++k) {
     state.counters[timing.GetName(k) + "_ratio"] = timing.MedianRatio(k, 1);
   }
+  if (largest) state.counters["growth"] = timing.MedianRatio(0, timing.GetCount() - 1);
   Counters(state, sample);
 }
 
@@ -272,33 +300,28 @@ void PrintTargets(const kvx_CBenchReport& report) {
     }
   }
   for (const char* operation : {"Load", "StoreCheck"}) {
-    report.PrintRatio(std::string(operation) + " time, 8 MiB / 1 MiB",
-                      kvx_CBenchReport::Ratio(report.Counter(NameOf(operation, 8L << 20), "op_ms"),
-                                              report.Counter(NameOf(operation, 1L << 20), "op_ms")),
+    report.PrintRatio(std::string(operation) + " time, 8 MiB / 1 MiB, in one turn",
+                      report.Counter(NameOf(operation, kSizes[std::size(kSizes) - 1]), "growth"),
                       kvx_CBenchReport::AtMost, 9.0);
   }
 }
 
+const Operation kOperations[] = {{"Load", LoadOf, LoadOn, {101, 25, 7}},
+                                 {"StoreCheck", StoreCheckOf, StoreCheckOn, {401, 101, 25}}};
+
 void Register() {
-  struct Entry {
-    const char* name;
-    Measured (*of)(const Sample&);
-    int iterations[3];  // for each size: enough for a steady median in a few minutes in all
-  };
-  const Entry entries[] = {{"Load", LoadOf, {101, 25, 7}},
-                           {"StoreCheck", StoreCheckOf, {401, 101, 25}}};
   for (std::size_t size = 0; size < std::size(kSizes); ++size) {
-    for (const Entry& entry : entries) {
-      const auto of = entry.of;
-      benchmark::RegisterBenchmark(entry.name, [of](benchmark::State& state) { Time(state, of); })
+    for (const Operation& operation : kOperations) {
+      benchmark::RegisterBenchmark(
+          operation.name, [&operation](benchmark::State& state) { Time(state, operation); })
           ->Arg(kSizes[size])
-          ->Iterations(entry.iterations[size])
+          ->Iterations(operation.iterations[size])
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond);
     }
   }
   for (const long size : kSizes) {
-    for (const Entry& entry : entries) {
+    for (const Operation& entry : kOperations) {
       if (!kHeapMetered) break;
       const auto of = entry.of;
       benchmark::RegisterBenchmark((std::string(entry.name) + "Peak").c_str(),
