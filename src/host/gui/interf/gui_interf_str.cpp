@@ -52,6 +52,14 @@ kvx_CUtilStr kvx_GuiInterfEngStrOfWxStr(const wxString& str) {
   kvx_CUtilStrEntry* entry = kvx_CUtilStrEntry::Alloc(len);
   char* out = entry->chars;
   for (std::size_t i = 0; i < count;) {
+    // Runs of ASCII a block at a time: the test and the copy of a fixed block are vector code.
+    constexpr std::size_t kBlock = 16;
+    for (; count - i >= kBlock; i += kBlock, out += kBlock) {
+      char32_t any = 0;
+      for (std::size_t k = 0; k < kBlock; ++k) any |= static_cast<char32_t>(wide[i + k]);
+      if (any >= 0x80) break;
+      for (std::size_t k = 0; k < kBlock; ++k) out[k] = static_cast<char>(wide[i + k]);
+    }
     while (i < count && static_cast<char32_t>(wide[i]) < 0x80) {
       *out++ = static_cast<char>(wide[i++]);
     }

@@ -80,6 +80,17 @@ TEST(GuiInterfStr, RandomByteStringsRoundTrip) {
   }
 }
 
+// Long ASCII runs go a block at a time: a character of every form at each place of a block.
+TEST(GuiInterfStr, AsciiRunsOfEveryLengthMeetEveryKindOfCharacter) {
+  for (const std::string& other :
+       {std::string("\xC3\xA9"), std::string("\xE2\x82\xAC"), std::string("\xF0\x9F\x98\x80"),
+        std::string("\xF4\x80\x82\x80"), std::string("\xFF")}) {
+    for (std::size_t run = 0; run <= 40; ++run) {
+      ExpectRoundTrip(std::string(run, 'a') + other + std::string(run, 'b') + other);
+    }
+  }
+}
+
 TEST(GuiInterfStr, RealTextBecomesTheRightCharacters) {
   const struct {
     std::string utf8;
