@@ -158,7 +158,7 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
   };
 
   const Entry& EntryAt(int index) const;
-  // The field of entry index, an entry of a field, as it is: null when not made yet (empty).
+  // The field of field entry index as it stands: null while not made yet (it is empty then).
   const kvx_CUtilRyxField* FieldIfMade(int index) const noexcept {
     return static_cast<const kvx_CUtilRyxField*>(entries[index].obj.Get());
   }
