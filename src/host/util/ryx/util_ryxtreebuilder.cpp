@@ -8,6 +8,9 @@ namespace {
 // ones are blocks of their own, which a run leaves as it moves on.
 constexpr std::size_t kMinRunBytes = std::size_t(16) << 10;
 constexpr std::size_t kOwnRunBytes = std::size_t(64) << 10;
+// Sub-chunks of at most this many entries leave their run when they end (EndChunk): links of a
+// deep chain gain, while moving an object's dozen entries would cost what its teardown saves.
+constexpr std::size_t kMovedOut = 4;
 }  // namespace
 
 template <class T>
@@ -203,7 +206,22 @@ void kvx_CUtilRyxTreeBuilder::EndChunk() {
   const std::size_t depth = levels.size() - 1;
   const Level& level = levels.back();
   kvx_CUtilRyxChunk& chunk = *level.chunk;
-  entries[depth].Close();
+  Run<Entry>& run = entries[depth];
+  const std::size_t count = static_cast<std::size_t>(chunk.GetCount());
+  if (depth > 0 && count > 0 && count <= kMovedOut) {
+    // A small chunk's entries join the objects read after them, and the run starts over for
+    // the next chunk at this depth: a tree then lies in a few streams of memory rather than
+    // one a depth, which a deep tree's teardown would walk a miss at a time.
+    Entry* moved = arena->AllocArray<Entry>(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      new (moved + i) Entry(std::move(run.start[i]));
+      run.start[i].~Entry();
+    }
+    chunk.entries = moved;
+    run.top = run.start;
+  } else {
+    run.Close();
+  }
   if (depth > 0) {
     if (shapes.size() < depth) shapes.resize(depth);
     shapes[depth - 1] = Shape{chunk.entries, chunk.GetCount(), level.onlyPooled};

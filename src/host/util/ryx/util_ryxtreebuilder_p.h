@@ -6,12 +6,12 @@
 //
 // Where things go: the entries of the open chunk at each depth grow in a run of their own
 // (sibling chunks at one depth follow one another in the same block); a run that outgrows its
-// block moves once to a block twice its size. A field, its items and their bytes lie together,
-// placed when the field ends.
-// Duplicates are ruled out without a search where the data allows: a name that follows the
-// chunk's names in order (shorter first, then by bytes), the one its sibling chunk had at the
-// same place, or one the name pool meets for the first time; small chunks compare shared names,
-// large ones keep an index.
+// block moves once to a block twice its size. A sub-chunk of a few entries moves them out when
+// it ends, next to what was read after it, and its run starts over. A field, its items and their
+// bytes lie together, placed when the field ends. Duplicates are ruled out without a search where
+// the data allows: a name that follows the chunk's names in order (shorter first, then by bytes),
+// the one its sibling chunk had at the same place, or one the name pool meets for the first time;
+// small chunks compare shared names, large ones keep an index.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
