@@ -11,6 +11,15 @@ constexpr std::size_t kOwnRunBytes = std::size_t(64) << 10;
 // Sub-chunks of at most this many entries leave their run when they end (EndChunk): links of a
 // deep chain gain, while moving an object's dozen entries would cost what its teardown saves.
 constexpr std::size_t kMovedOut = 4;
+
+// Moves count objects at from into the raw memory at to, leaving from raw memory.
+template <class T>
+void Relocate(T* from, std::size_t count, T* to) noexcept {
+  for (std::size_t i = 0; i < count; ++i) {
+    new (to + i) T(std::move(from[i]));
+    from[i].~T();
+  }
+}
 }  // namespace
 
 template <class T>
@@ -23,10 +32,7 @@ void kvx_CUtilRyxTreeBuilder::Run<T>::Move(kvx_CUtilRyxArena& arena, std::size_t
   const std::size_t bytes = capacity * sizeof(T);
   void* own = bytes >= kOwnRunBytes ? arena.AllocBlock(bytes) : nullptr;
   T* moved = static_cast<T*>(own ? own : arena.Alloc(bytes));
-  for (std::size_t i = 0; i < count; ++i) {
-    new (moved + i) T(std::move(start[i]));
-    start[i].~T();
-  }
+  Relocate(start, count, moved);
   // A block of its own that held the open array alone holds nothing now.
   if (ownBlock && static_cast<void*>(start) == ownBlock) arena.FreeBlock(ownBlock);
   ownBlock = own;
@@ -213,10 +219,7 @@ void kvx_CUtilRyxTreeBuilder::EndChunk() {
     // the next chunk at this depth: a tree then lies in a few streams of memory rather than
     // one a depth, which a deep tree's teardown would walk a miss at a time.
     Entry* moved = arena->AllocArray<Entry>(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      new (moved + i) Entry(std::move(run.start[i]));
-      run.start[i].~Entry();
-    }
+    Relocate(run.start, count, moved);
     chunk.entries = moved;
     run.top = run.start;
   } else {
