@@ -385,6 +385,7 @@ void kvx_CUtilRyxChunk::Clear() noexcept {
   // The chunk is empty before the first release, so that nothing a release reaches sees an
   // entry half gone. Releasing a field or sub-chunk waits on a load of it: asking some entries
   // ahead lets those loads overlap, as a large tree lies far outside the cache.
+  void* const block = ownBlock ? &Head() : nullptr;
   Entry* const released = std::exchange(entries, nullptr);
   const int releasedCount = GetCount();
   count = 0;
@@ -395,7 +396,7 @@ void kvx_CUtilRyxChunk::Clear() noexcept {
     if (entry.isChunk) static_cast<kvx_CUtilRyxChunk*>(entry.obj.Get())->parent = nullptr;
     entry.~Entry();
   }
-  if (ownBlock) kvx_SysFreeArray(reinterpret_cast<BlockHead*>(released) - 1);
+  if (block) kvx_SysFreeArray(block);
   ownBlock = 0;
   contexts.reset();
   context = kvx_CUtilStr();
