@@ -21,7 +21,7 @@ std::uint32_t kvx_CUtilRyxNamePool::Hash(std::string_view name) noexcept {
   return static_cast<std::uint32_t>(hash >> 32);
 }
 
-const kvx_CUtilStr& kvx_CUtilRyxNamePool::Intern(std::string_view name, bool& added) {
+std::uint32_t kvx_CUtilRyxNamePool::Intern(std::string_view name, bool& added) {
   if (2 * (names.size() + 1) > slots.size()) Grow();
   const std::uint32_t hash = Hash(name);
   const std::size_t mask = slots.size() - 1;
@@ -30,13 +30,13 @@ const kvx_CUtilStr& kvx_CUtilRyxNamePool::Intern(std::string_view name, bool& ad
     const Slot& slot = slots[at];
     if (slot.hash == hash && IsSame(names[slot.index - 1].GetView(), name)) {
       added = false;
-      return names[slot.index - 1];
+      return slot.index - 1;
     }
   }
   names.push_back(kvx_CUtilStrPack::Make(pack, name));
   slots[at] = {hash, static_cast<std::uint32_t>(names.size())};
   added = true;
-  return names.back();
+  return slots[at].index - 1;
 }
 
 void kvx_CUtilRyxNamePool::Grow() {

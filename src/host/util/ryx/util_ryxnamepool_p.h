@@ -13,9 +13,11 @@
 
 class kvx_CUtilRyxNamePool {
  public:
-  // The shared string of name (not empty), valid until the next call; added tells whether the
-  // pool met name for the first time.
-  const kvx_CUtilStr& Intern(std::string_view name, bool& added);
+  // The number of name's shared string (not empty), counted from 0 in the order the pool met
+  // them; added tells whether it met name for the first time.
+  std::uint32_t Intern(std::string_view name, bool& added);
+  // Valid until the next Intern.
+  const kvx_CUtilStr& At(std::uint32_t number) const noexcept { return names[number]; }
 
   // Eight bytes a step: names are short, and most take one or two steps.
   static std::uint32_t Hash(std::string_view name) noexcept;

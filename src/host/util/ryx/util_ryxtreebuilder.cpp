@@ -46,7 +46,7 @@ kvx_CUtilRyxTreeBuilder::kvx_CUtilRyxTreeBuilder(const kvx_CUtilStr& context, st
     : context(context), sizeHint(sizeHint), arena(new kvx_CUtilRyxArena(sizeHint / 2 * 3 + 256)) {
   root = new (*arena) kvx_CUtilRyxChunk;
   root->context = context;
-  levels.emplace_back(root.Get());
+  levels.emplace_back(root.Get(), ++serials, 0);
   entries.emplace_back();
 }
 
@@ -87,16 +87,8 @@ void kvx_CUtilRyxTreeBuilder::EndField() {
   field->count = static_cast<std::uint32_t>(count);
 }
 
-int kvx_CUtilRyxTreeBuilder::FindName(Level& level, std::string_view name,
-                                      const kvx_CUtilStr* shared) {
+int kvx_CUtilRyxTreeBuilder::FindName(Level& level, std::string_view name) {
   const kvx_CUtilRyxChunk& chunk = *level.chunk;
-  // Below MinCount every name of the chunk is shared (only long runs in order are not).
-  if (chunk.count < kvx_CUtilRyxNameIndex::MinCount) {
-    for (int i = 0; i < chunk.count; ++i) {
-      if (chunk.entries[i].name.GetEntry() == shared->GetEntry()) return i;
-    }
-    return -1;
-  }
   const auto nameOf = [&chunk](int i) { return chunk.entries[i].name.GetView(); };
   if (!level.index.IsBuilt()) {
     for (int i = 0; i < chunk.count; ++i) level.index.Add(nameOf(i), i);
@@ -104,7 +96,41 @@ int kvx_CUtilRyxTreeBuilder::FindName(Level& level, std::string_view name,
   return level.index.Find(name, nameOf);
 }
 
+bool kvx_CUtilRyxTreeBuilder::IsMarkedElseMark(Level& level, std::uint32_t number) {
+  if (!level.runMarked) MarkShapeRun(level);
+  if (marks[number] == level.serial) return true;
+  Mark(level, number);
+  return false;
+}
+
+void kvx_CUtilRyxTreeBuilder::MarkShapeRun(Level& level) {
+  // The run's names all differ: they are the sibling's first ones.
+  level.runMarked = true;
+  for (int i = 0; i < level.shapeRun; ++i) {
+    Mark(level, Intern(level.chunk->entries[i].name.GetView()));
+  }
+}
+
+void kvx_CUtilRyxTreeBuilder::Mark(const Level& level, std::uint32_t number) {
+  // The root's marks are never undone. Member by member: a copy of the whole would be read back
+  // at once from two smaller stores.
+  if (levels.size() > 1) {
+    Undo& saved = undo.emplace_back();
+    saved.number = number;
+    saved.mark = marks[number];
+  }
+  marks[number] = level.serial;
+}
+
 namespace {
+// The index of the entry named name, or -1, by a scan: for a duplicate's message.
+int FindText(const kvx_CUtilRyxChunk& chunk, std::string_view name) {
+  for (int i = 0; i < chunk.GetCount(); ++i) {
+    if (chunk.GetName(i).GetView() == name) return i;
+  }
+  return -1;
+}
+
 // The order in which names that follow one another cannot repeat: shorter first, then by bytes
 // (a0 ... a9, a10 ... is in order). Names are short: a loop beats a call.
 bool IsBefore(std::string_view a, std::string_view b) noexcept {
@@ -118,6 +144,8 @@ bool IsBefore(std::string_view a, std::string_view b) noexcept {
 // A run in order this long stops sharing its names: they are new names (a0, a1, ...) that no
 // other chunk is likely to repeat, and a pool of them would only cost memory and misses.
 constexpr int kSharedInOrder = 64;
+// A chunk searches only once it holds such a run: it is large enough for an index then.
+static_assert(kSharedInOrder >= kvx_CUtilRyxNameIndex::MinCount, "searches take the index");
 
 // Sets a string known to be empty, inline.
 void SetEmpty(kvx_CUtilStr& to, const kvx_CUtilStr& from) noexcept {
@@ -137,26 +165,33 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view 
   bool continuesShape = false;
   if (depth > 0 && depth - 1 < shapes.size() && index < shapes[depth - 1].count) {
     const kvx_CUtilStr& guess = shapes[depth - 1].entries[index].name;
-    if (kvx_CUtilRyxNamePool::IsSame(guess.GetView(), name)) {
+    const bool atRun = level.shapeRun == index;
+    // Off the run a level checked by marks needs the name's number, which only the pool gives.
+    if ((atRun || !level.byMarks) && kvx_CUtilRyxNamePool::IsSame(guess.GetView(), name)) {
       shared = &guess;
-      continuesShape = level.shapeRun == index;
-      level.shapeRun += continuesShape;
-      level.onlyPooled &= shapes[depth - 1].onlyPooled;
+      continuesShape = atRun;
+      level.shapeRun += atRun;
     }
   }
   if (level.inOrder && index > 0 && !IsBefore(chunk.entries[index - 1].name.GetView(), name)) {
     level.inOrder = false;
   }
   const bool ownName = !shared && level.inOrder && index >= kSharedInOrder;
-  bool newToPool = false;
-  if (!shared && !ownName) shared = &names.Intern(name, newToPool);
-  level.onlyPooled &= !ownName;
-  if (!level.inOrder && !continuesShape && !(newToPool && level.onlyPooled)) {
-    const int found = FindName(level, name, shared);
-    if (found >= 0) {
-      firstIndex = found;
-      return Status::Duplicate;
-    }
+  std::uint32_t number = 0;
+  if (!shared && !ownName) {
+    number = Intern(name);
+    shared = &names.At(number);
+  }
+  level.byMarks &= !ownName;
+  int found = -1;
+  if (level.byMarks && !continuesShape) {
+    if (IsMarkedElseMark(level, number)) found = FindText(chunk, name);
+  } else if (!level.inOrder && !continuesShape) {
+    found = FindName(level, name);
+  }
+  if (found >= 0) {
+    firstIndex = found;
+    return Status::Duplicate;
   }
   if (isChunk && depth >= static_cast<std::size_t>(kvx_CUtilRyxChunk::MaxDepth)) {
     return Status::TooDeep;
@@ -184,7 +219,7 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view 
     sub->parent = &chunk;
     if (entries.size() <= depth + 1) entries.emplace_back();
     entries[depth + 1].Open();
-    levels.emplace_back(sub);
+    levels.emplace_back(sub, ++serials, undo.size());
   }
   return Status::Ok;
 }
@@ -227,8 +262,12 @@ void kvx_CUtilRyxTreeBuilder::EndChunk() {
   }
   if (depth > 0) {
     if (shapes.size() < depth) shapes.resize(depth);
-    shapes[depth - 1] = Shape{chunk.entries, chunk.GetCount(), level.onlyPooled};
+    shapes[depth - 1] = Shape{chunk.entries, chunk.GetCount()};
   }
+  for (std::size_t i = undo.size(); i > level.undoStart; --i) {
+    marks[undo[i - 1].number] = undo[i - 1].mark;
+  }
+  undo.resize(level.undoStart);
   levels.pop_back();
 }
 

@@ -8,10 +8,11 @@
 // (sibling chunks at one depth follow one another in the same block); a run that outgrows its
 // block moves once to a block twice its size. A sub-chunk of a few entries moves them out when
 // it ends, next to what was read after it, and its run starts over. A field, its items and their
-// bytes lie together, placed when the field ends. Duplicates are ruled out without a search where
-// the data allows: a name that follows the chunk's names in order (shorter first, then by bytes),
-// the one its sibling chunk had at the same place, or one the name pool meets for the first time;
-// small chunks compare shared names, large ones keep an index.
+// bytes lie together, placed when the field ends. Duplicates are ruled out without a search: a
+// name that follows the chunk's names in order (shorter first, then by bytes) or the one its
+// sibling chunk had at the same place is new; any other name of the pool is a duplicate when it
+// bears the chunk's mark. Only a chunk that holds a long run's own names, which the pool never
+// sees, searches: small ones compare shared names, large ones keep an index.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -142,15 +143,23 @@ class kvx_CUtilRyxTreeBuilder {
   };
 
   struct Level {
-    explicit Level(kvx_CUtilRyxChunk* open) : chunk(open) {}
+    Level(kvx_CUtilRyxChunk* open, std::uint64_t serial, std::size_t undoStart)
+        : chunk(open), serial(serial), undoStart(undoStart) {}
     kvx_CUtilRyxChunk* chunk;
+    // The level's number in the read, for the marks of its names; and where its undo begins.
+    std::uint64_t serial;
+    std::size_t undoStart;
+    // Every name past the shape's run is marked: a name is a duplicate when its mark is the
+    // level's. Off from the first name the pool does not hold (a long run's own names), after
+    // which the level searches.
+    bool byMarks = true;
+    // The names of the shape's run are marked too (once the run has ended).
+    bool runMarked = false;
     // Every name so far followed the one before in order, so they all differ.
     bool inOrder = true;
     // How many entries from the start have the names of the shape: those differ too.
     int shapeRun = 0;
-    // Every name so far is one of the pool's, so that a name new to the pool is new here too.
-    bool onlyPooled = true;
-    kvx_CUtilRyxNameIndex index;  // of a large level out of order
+    kvx_CUtilRyxNameIndex index;  // of a large level out of order, not by marks
   };
   // The entries of the chunk that ended last at a depth; they stay where they are while the
   // tree is being read. Data repeats its shapes, so the n-th entry of a chunk is most often
@@ -158,15 +167,24 @@ class kvx_CUtilRyxTreeBuilder {
   struct Shape {
     const Entry* entries = nullptr;
     int count = 0;
-    bool onlyPooled = true;  // its level's at the end
   };
 
   Status Begin(std::string_view name, int line, int col, bool isChunk, int& firstIndex);
   // The entries the root will likely hold when it has count of them now; 0 for no guess.
   std::size_t ProjectRoot(std::size_t count) const noexcept;
-  // The index of the entry of the open chunk named name, or -1; shared is its shared string,
-  // null only in a long run in order.
-  int FindName(Level& level, std::string_view name, const kvx_CUtilStr* shared);
+  // The index of the entry of the open chunk named name, or -1, through the level's index.
+  int FindName(Level& level, std::string_view name);
+  // The pool's number of name, with a mark of its own.
+  std::uint32_t Intern(std::string_view name) {
+    bool added = false;
+    const std::uint32_t number = names.Intern(name, added);
+    if (added) marks.push_back(0);
+    return number;
+  }
+  // Whether the pool's name number is already in the level (byMarks); else marks it there.
+  bool IsMarkedElseMark(Level& level, std::uint32_t number);
+  void MarkShapeRun(Level& level);
+  void Mark(const Level& level, std::uint32_t number);
   bool CountStrBytes(std::size_t len) noexcept {
     if (len > kvx_CUtilRyxField::MaxStrBytes - fieldStrBytes) return false;
     fieldStrBytes += len;
@@ -181,6 +199,15 @@ class kvx_CUtilRyxTreeBuilder {
   kvx_CUtilPtr<kvx_CUtilRyxArena> arena;
   kvx_CUtilPtr<kvx_CUtilRyxChunk> root;
   kvx_CUtilRyxNamePool names;
+  // For each of the pool's names the serial of the innermost open level that has it, or of none;
+  // a sub-chunk's marks are undone when it ends.
+  std::vector<std::uint64_t> marks;
+  struct Undo {
+    std::uint32_t number;
+    std::uint64_t mark;
+  };
+  std::vector<Undo> undo;
+  std::uint64_t serials = 0;
   kvx_CUtilPtr<kvx_CUtilStrPack> ownNames;  // where the names not shared go
   std::vector<Level> levels;
   std::vector<Run<Entry>> entries;  // one a depth

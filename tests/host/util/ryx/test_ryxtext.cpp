@@ -230,6 +230,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Found by fuzzing: a field whose only string is empty holds no string bytes.
         CanonCase{"e=\"\";", "e = \"\";\n"},
         CanonCase{"_a1 = 1; A_ = 2; a{ a = 3; }", "_a1 = 1;\nA_ = 2;\na {\n  a = 3;\n}\n"},
+        // The same names in chunks within one another and side by side are no duplicates.
+        CanonCase{"a{x=1;b{x=2;y=3;}y=4;}c{y=5;x=6;b{y=7;}}",
+                  "a {\n  x = 1;\n  b {\n    x = 2;\n    y = 3;\n  }\n  y = 4;\n}\nc {\n  y = "
+                  "5;\n  x = 6;\n  b {\n    y = 7;\n  }\n}\n"},
         // Every line end of the text control separates entries, and a comment ends at each.
         CanonCase{"a = 1;\rb = 2; // c\rd {\r}\r", "a = 1;\nb = 2;\nd {}\n"},
         CanonCase{"a = 1;\xE2\x80\xA9// c\xE2\x80\xA9"
@@ -442,6 +446,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "a { x = 1; y = 2; }\nb { y = 1; x = 2; y = 3; }", "duplicate_name", 2, 19},
         ErrorCase{"DuplicateAfterASubChunkUsedTheName", "a = 1;\nc { a = 2; }\na = 3;",
                   "duplicate_name", 3, 1},
+        // A name the chunks within used, at every depth, is again the outer chunk's own.
+        ErrorCase{"DuplicateAfterSubChunksTwoDeepUsedTheName",
+                  "a {\n  x = 1;\n  b { c { x = 2; } x = 3; }\n  x = 4;\n}", "duplicate_name", 4,
+                  3},
+        ErrorCase{"DuplicateOfTheSiblingsNameOnceItsShapeEnds",
+                  "a { x = 1; y = 2; }\nb { x = 1; z = 2; x = 3; }", "duplicate_name", 2, 19},
+        ErrorCase{"DuplicateOfANameTheSiblingHasAtThatPlace",
+                  "a { x = 1; y = 2; }\nb { z = 1; y = 2; y = 3; }", "duplicate_name", 2, 19},
         // A name new to the reader's pool is new to its chunk only while all the chunk's names
         // are the pool's: not after names of a long run in order, its own or its sibling's.
         ErrorCase{"DuplicateOfANameThePoolNeverSaw", Listed(100, true) + "x = 1;\ne90 = 2;",
