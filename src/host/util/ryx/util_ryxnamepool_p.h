@@ -4,6 +4,7 @@
 // share blocks (kvx_CUtilStrPack): a tree of many distinct names takes no block for each.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -19,22 +20,49 @@ class kvx_CUtilRyxNamePool {
   // Valid until the next Intern.
   const kvx_CUtilStr& At(std::uint32_t number) const noexcept { return names[number]; }
 
-  // Eight bytes a step: names are short, and most take one or two steps.
-  static std::uint32_t Hash(std::string_view name) noexcept;
-  // Short names compare faster in a loop than through a call.
+  // Short names compare faster as words or in a loop than through a call.
   static bool IsSame(std::string_view a, std::string_view b) noexcept {
     if (a.size() != b.size()) return false;
+    if (a.size() <= 8) return KeyOf(a) == KeyOf(b);
     for (std::size_t i = 0; i < a.size(); ++i) {
       if (a[i] != b[i]) return false;
     }
     return true;
   }
+  // A name of up to eight bytes as one word of its bytes (zeros after them), a longer one as a
+  // mix of its first and last eight. The loads stay inside the name, overlapping where it is
+  // not a multiple of their size, so that its length picks one of four ways, not the trip count
+  // of a loop.
+  static std::uint64_t KeyOf(std::string_view name) noexcept {
+    const char* at = name.data();
+    const std::size_t len = name.size();
+    if (len >= 8) return len == 8 ? Load8(at) : Load8(at) ^ (Load8(at + len - 8) * kMul);
+    if (len >= 4) return Load4(at) | std::uint64_t(Load4(at + len - 4)) << (8 * (len - 4));
+    if (len == 0) return 0;
+    const auto byte = [at](std::size_t i) {
+      return std::uint64_t(static_cast<unsigned char>(at[i])) << (8 * i);
+    };
+    return byte(0) | byte(len / 2) | byte(len - 1);
+  }
 
  private:
   struct Slot {
+    std::uint64_t key;
     std::uint32_t hash;
     std::uint32_t index;  // into names, plus one; 0 for a free slot
   };
+  static constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
+  static std::uint64_t Load8(const char* at) noexcept {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+  }
+  static std::uint32_t Load4(const char* at) noexcept {
+    std::uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+  }
+  static std::uint32_t HashOf(std::string_view name, std::uint64_t key) noexcept;
   void Grow();
 
   std::vector<kvx_CUtilStr> names;
