@@ -163,8 +163,8 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view 
   const int index = chunk.count;
   const kvx_CUtilStr* shared = nullptr;
   bool continuesShape = false;
-  if (depth > 0 && depth - 1 < shapes.size() && index < shapes[depth - 1].count) {
-    const kvx_CUtilStr& guess = shapes[depth - 1].entries[index].name;
+  if (index < level.shape.count) {
+    const kvx_CUtilStr& guess = level.shape.entries[index].name;
     const bool atRun = level.shapeRun == index;
     // Off the run a level checked by marks needs the name's number, which only the pool gives.
     if ((atRun || !level.byMarks) && kvx_CUtilRyxNamePool::IsSame(guess.GetView(), name)) {
@@ -220,8 +220,19 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view 
     if (entries.size() <= depth + 1) entries.emplace_back();
     entries[depth + 1].Open();
     levels.emplace_back(sub, ++serials, undo.size());
+    levels.back().shape = ShapeOf(depth + 1, entry->name.GetEntry());
   }
   return Status::Ok;
+}
+
+kvx_CUtilRyxTreeBuilder::Shape kvx_CUtilRyxTreeBuilder::ShapeOf(
+    std::size_t depth, const kvx_CUtilStrEntry* name) const noexcept {
+  if (shapes.size() < depth) return Shape{nullptr, 0, name};
+  const Shapes& ofDepth = shapes[depth - 1];
+  for (const Shape& shape : ofDepth.kept) {
+    if (shape.name == name) return shape;
+  }
+  return Shape{ofDepth.kept[ofDepth.last].entries, ofDepth.kept[ofDepth.last].count, name};
 }
 
 std::size_t kvx_CUtilRyxTreeBuilder::ProjectRoot(std::size_t count) const noexcept {
@@ -262,7 +273,14 @@ void kvx_CUtilRyxTreeBuilder::EndChunk() {
   }
   if (depth > 0) {
     if (shapes.size() < depth) shapes.resize(depth);
-    shapes[depth - 1] = Shape{chunk.entries, chunk.GetCount()};
+    Shapes& ofDepth = shapes[depth - 1];
+    const kvx_CUtilStrEntry* name = level.shape.name;
+    int at = 0;
+    while (at < Shapes::kKept && ofDepth.kept[at].name != name) ++at;
+    // A name not kept yet takes the place of the shape after the last one, the oldest.
+    if (at == Shapes::kKept) at = (ofDepth.last + 1) % Shapes::kKept;
+    ofDepth.kept[at] = Shape{chunk.entries, chunk.GetCount(), name};
+    ofDepth.last = at;
   }
   for (std::size_t i = undo.size(); i > level.undoStart; --i) {
     marks[undo[i - 1].number] = undo[i - 1].mark;

@@ -9,10 +9,10 @@
 // block moves once to a block twice its size. A sub-chunk of a few entries moves them out when
 // it ends, next to what was read after it, and its run starts over. A field, its items and their
 // bytes lie together, placed when the field ends. Duplicates are ruled out without a search: a
-// name that follows the chunk's names in order (shorter first, then by bytes) or the one its
-// sibling chunk had at the same place is new; any other name of the pool is a duplicate when it
-// bears the chunk's mark. Only a chunk that holds a long run's own names, which the pool never
-// sees, searches: small ones compare shared names, large ones keep an index.
+// name that follows the chunk's names in order (shorter first, then by bytes) or the one the last
+// chunk of the same name at that depth had at the same place is new; any other name of the pool is
+// a duplicate when it bears the chunk's mark. Only a chunk that holds a long run's own names, which
+// the pool never sees, searches: small ones compare shared names, large ones keep an index.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -142,10 +142,26 @@ class kvx_CUtilRyxTreeBuilder {
     void Move(kvx_CUtilRyxArena& arena, std::size_t capacity);
   };
 
+  // The entries of a chunk that ended; they stay where they are while the tree is being read.
+  // Data repeats its shapes, so the n-th entry of a chunk is most often named as the n-th of the
+  // last chunk of the same name at its depth, or else of the last one there.
+  struct Shape {
+    const Entry* entries = nullptr;
+    int count = 0;
+    const kvx_CUtilStrEntry* name = nullptr;  // the chunk's, by identity: names are shared
+  };
+  // The last shapes of a depth, each of another name (a few: an object's sub-chunks).
+  struct Shapes {
+    static constexpr int kKept = 4;
+    Shape kept[kKept];
+    int last = 0;
+  };
+
   struct Level {
     Level(kvx_CUtilRyxChunk* open, std::uint64_t serial, std::size_t undoStart)
         : chunk(open), serial(serial), undoStart(undoStart) {}
     kvx_CUtilRyxChunk* chunk;
+    Shape shape;  // the guess of its names, named as the level's chunk
     // The level's number in the read, for the marks of its names; and where its undo begins.
     std::uint64_t serial;
     std::size_t undoStart;
@@ -161,15 +177,9 @@ class kvx_CUtilRyxTreeBuilder {
     int shapeRun = 0;
     kvx_CUtilRyxNameIndex index;  // of a large level out of order, not by marks
   };
-  // The entries of the chunk that ended last at a depth; they stay where they are while the
-  // tree is being read. Data repeats its shapes, so the n-th entry of a chunk is most often
-  // named as the n-th of the one before.
-  struct Shape {
-    const Entry* entries = nullptr;
-    int count = 0;
-  };
-
   Status Begin(std::string_view name, int line, int col, bool isChunk, int& firstIndex);
+  // The guess for a chunk of a name beginning at depth (at least 1); its name is name.
+  Shape ShapeOf(std::size_t depth, const kvx_CUtilStrEntry* name) const noexcept;
   // The entries the root will likely hold when it has count of them now; 0 for no guess.
   std::size_t ProjectRoot(std::size_t count) const noexcept;
   // The index of the entry of the open chunk named name, or -1, through the level's index.
@@ -211,7 +221,7 @@ class kvx_CUtilRyxTreeBuilder {
   kvx_CUtilPtr<kvx_CUtilStrPack> ownNames;  // where the names not shared go
   std::vector<Level> levels;
   std::vector<Run<Entry>> entries;  // one a depth
-  std::vector<Shape> shapes;        // one a depth below the root
+  std::vector<Shapes> shapes;       // one a depth below the root
   std::vector<Item> items;          // of the open field
   std::size_t fieldStrBytes = 0;
   std::string strBytes;
