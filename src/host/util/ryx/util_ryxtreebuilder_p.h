@@ -12,7 +12,7 @@
 // name that follows the chunk's names in order (shorter first, then by bytes) or the one the last
 // chunk of the same name at that depth had at the same place is new; any other name of the pool is
 // a duplicate when it bears the chunk's mark. Only a chunk that holds a long run's own names, which
-// the pool never sees, searches: small ones compare shared names, large ones keep an index.
+// the pool never sees, searches them, in an index.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
