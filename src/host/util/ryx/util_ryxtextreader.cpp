@@ -155,7 +155,7 @@ void kvx_CUtilRyxTextReader::SkipBlanksAndComments() noexcept {
   }
 }
 
-int kvx_CUtilRyxTextReader::ColOf(const char* at) noexcept {
+int kvx_CUtilRyxTextReader::CountColOf(const char* at) noexcept {
   if (colAt < lineStart || at < colAt) {
     colAt = lineStart;
     col = 1;

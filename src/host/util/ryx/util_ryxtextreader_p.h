@@ -48,7 +48,12 @@ class kvx_CUtilRyxTextReader {
   void SkipBlanksAndComments() noexcept;
 
   // The column of a position on the current line, counted in characters from 1.
-  int ColOf(const char* at) noexcept;
+  int ColOf(const char* at) noexcept {
+    // Most entries begin where the blanks before them ended, whose column is known.
+    if (at == colAt && colAt >= lineStart) return col;
+    return CountColOf(at);
+  }
+  int CountColOf(const char* at) noexcept;
   // What the reader found at a position, for messages: the character there, or the end.
   kvx_CUtilStr FoundAt(const char* at) const;
   // Report the error at a place (or at a position on the current line) and give false.
