@@ -321,7 +321,8 @@ bool kvx_CUtilRyxTextReader::TakeLinesOfString(const char* from, const char* sto
   return true;
 }
 
-bool kvx_CUtilRyxTextReader::ReadString() {
+// Inline in ReadItems, its one caller, as ReadNumber is.
+[[gnu::always_inline]] inline bool kvx_CUtilRyxTextReader::ReadString() {
   const char* quote = p;
   // Most strings hold no escape and no line end: their bytes go to the tree straight from the
   // text. Any other stop of the literal syntax takes the full parse.
@@ -370,7 +371,8 @@ bool kvx_CUtilRyxTextReader::FailNumber(const char* code, const char* stdText, c
   return Fail(code, stdText, start, {kvx_CUtilStr(start, stop - start)});
 }
 
-bool kvx_CUtilRyxTextReader::ReadNumber() {
+// Inline in ReadItems, its one caller: the call cost as much as reading a short number.
+[[gnu::always_inline]] inline bool kvx_CUtilRyxTextReader::ReadNumber() {
   const char* start = p;
   const char* q = p;
   const bool negative = *q == '-';
