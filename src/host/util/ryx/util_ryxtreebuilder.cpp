@@ -277,7 +277,7 @@ void kvx_CUtilRyxTreeBuilder::EndChunk() {
     const kvx_CUtilStrEntry* name = level.shape.name;
     int at = 0;
     while (at < Shapes::kKept && ofDepth.kept[at].name != name) ++at;
-    // A name not kept yet takes the place of the shape after the last one, the oldest.
+    // A name not kept yet takes the place after the last one written, the kept ones in turn.
     if (at == Shapes::kKept) at = (ofDepth.last + 1) % Shapes::kKept;
     ofDepth.kept[at] = Shape{chunk.entries, chunk.GetCount(), name};
     ofDepth.last = at;
