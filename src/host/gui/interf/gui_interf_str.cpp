@@ -40,13 +40,21 @@ kvx_CUtilStr kvx_GuiInterfEngStrOfWxStr(const wxString& str) {
   const wchar_t* wide = str.wx_str();
   const std::size_t count = str.length();
   // The length without branches, so that the compiler can run it several characters a step:
-  // one byte, one more from U+0080, U+0800 and U+10000 on; a byte carrier is one byte, and a
-  // value with no form becomes U+FFFD (three bytes).
+  // one byte, one more from U+0080 and U+0800 on.
   std::size_t len = count;
+  char32_t all = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const auto cp = static_cast<char32_t>(wide[i]);
-    len += (cp >= 0x80) + (cp >= 0x800) + (cp >= 0x10000) - (cp > 0x10FFFF) -
-           3 * kvx_CUtilUtf8::IsByteCarrier(cp);
+    len += (cp >= 0x80) + (cp >= 0x800);
+    all |= cp;
+  }
+  // Past U+FFFF, rare in a text (the characters below it never make more than U+FFFF together):
+  // one more from U+10000 on, a byte carrier is one byte, and a value with no form becomes
+  // U+FFFD (three bytes).
+  for (std::size_t i = 0; all > 0xFFFF && i < count; ++i) {
+    const auto cp = static_cast<char32_t>(wide[i]);
+    len += (cp >= 0x10000);
+    len -= (cp > 0x10FFFF) + 3 * kvx_CUtilUtf8::IsByteCarrier(cp);
   }
   if (len == 0) return {};
   kvx_CUtilStrEntry* entry = kvx_CUtilStrEntry::Alloc(len);

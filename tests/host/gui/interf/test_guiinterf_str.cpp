@@ -121,10 +121,24 @@ TEST(GuiInterfStr, BrokenBytesNeverEmptyTheText) {
 }
 
 TEST(GuiInterfStr, ToolkitTextWithoutUtf8FormGetsTheReplacementCharacter) {
-  // A lone surrogate has no UTF-8 form: it becomes U+FFFD, the rest stays.
-  const std::wstring loneSurrogate = {L'a', static_cast<wchar_t>(0xD800), L'b'};
-  EXPECT_EQ(kvx_GuiInterfEngStrOfWxStr(wxString(loneSurrogate)).GetView(),
-            "a\xEF\xBF\xBD"
-            "b");
+  // A lone surrogate and values past U+10FFFF have no UTF-8 form: each becomes U+FFFD, the rest
+  // stays, next to byte carriers and characters of four bytes.
+  const struct {
+    std::wstring wide;
+    const char* utf8;
+  } cases[] = {
+      {{L'a', static_cast<wchar_t>(0xD800), L'b'},
+       "a\xEF\xBF\xBD"
+       "b"},
+      {{L'a', static_cast<wchar_t>(0x110000), L'b'},
+       "a\xEF\xBF\xBD"
+       "b"},
+      {{static_cast<wchar_t>(-1), static_cast<wchar_t>(0x7FFFFFFF)}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {{static_cast<wchar_t>(0x110000), static_cast<wchar_t>(0x1000C3), L'x', L'\U0001F600'},
+       "\xEF\xBF\xBD\xC3x\xF0\x9F\x98\x80"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kvx_GuiInterfEngStrOfWxStr(wxString(c.wide)).GetView(), c.utf8) << c.utf8;
+  }
 }
 }  // namespace
