@@ -8,6 +8,10 @@
 #include <limits>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "util/msg/util_msg.h"
 #include "util/msg/util_msghandler.h"
 #include "util/ryx/util_ryxpowers_p.h"
@@ -63,6 +67,30 @@ const char* ScanDigits(const char* q, const char* end, std::uint64_t& value) noe
   for (; q < end && static_cast<unsigned char>(*q - '0') < 10; ++q) {
     value = value * 10 + static_cast<unsigned>(*q - '0');
   }
+  return q;
+}
+
+// The end of the name parts at q. Sixteen bytes are classed at once where the machine allows:
+// where names follow no fixed order, their ends found by a loop are a mispredicted branch for
+// nearly every entry.
+const char* SkipNameParts(const char* q, const char* end) noexcept {
+#if defined(__SSE2__)
+  while (end - q >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    // Signed compares: the bytes from 0x80 on are below every bound, so none is a name part.
+    const auto in = [](__m128i of, char first, char last) {
+      return _mm_and_si128(_mm_cmpgt_epi8(of, _mm_set1_epi8(static_cast<char>(first - 1))),
+                           _mm_cmplt_epi8(of, _mm_set1_epi8(static_cast<char>(last + 1))));
+    };
+    const __m128i letters = in(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z');
+    const __m128i parts = _mm_or_si128(_mm_or_si128(in(bytes, '0', '9'), letters),
+                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')));
+    const unsigned stops = ~static_cast<unsigned>(_mm_movemask_epi8(parts)) & 0xFFFFu;
+    if (stops) return q + __builtin_ctz(stops);
+    q += 16;
+  }
+#endif
+  while (Is(q, end, kNamePart)) ++q;
   return q;
 }
 
@@ -237,8 +265,7 @@ bool kvx_CUtilRyxTextReader::ReadAll() {
 bool kvx_CUtilRyxTextReader::ReadEntry() {
   const char* nameAt = p;
   if (!Is(p, end, kNameStart)) return FailExpected("a name", p);
-  ++p;
-  while (Is(p, end, kNamePart)) ++p;
+  p = SkipNameParts(p + 1, end);
   const std::string_view name(nameAt, p - nameAt);
   const int nameLine = line;
   const int nameCol = ColOf(nameAt);

@@ -400,6 +400,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The string bridge carries these characters to the text control byte by byte.
         ErrorCase{"AfterByteCarrier", "s = \"\xF4\x80\x82\x80\", @;", "syntax", 1, 13},
         ErrorCase{"NonAsciiName", "a = 1;\n  \xC3\xA9 = 1;", "syntax", 2, 3},
+        // A name ends at the first byte that is no name character, ASCII or not.
+        ErrorCase{"NonAsciiInAName", "abcdefg\xC3\xA9 = 1;", "syntax", 1, 8},
+        ErrorCase{"NonAsciiInALongName", "abcdefghijklmnopq\xC3\xA9 = 1;", "syntax", 1, 18},
+        ErrorCase{"PunctuationInAName", "abcdefghijklmnopq.r = 1;", "syntax", 1, 18},
         ErrorCase{"AfterCrLf", "a = 1;\r\nb = @;", "syntax", 2, 5},
         ErrorCase{"UnclosedChunkAtEnd", "x {\n  a = 1;\n", "syntax", 3, 1},
         ErrorCase{"ItemMissingAtEnd", "a = ", "syntax", 1, 5},
@@ -624,6 +628,21 @@ TEST(RyxText, RealsReadAsTheStandardLibraryReadsThem) {
     std::from_chars(number.data(), number.data() + number.size(), expected);
     const double read = chunk->GetField(i)->GetReal(0);
     EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << number;
+  }
+}
+
+// Names of every length, of every kind of name character, end where they end: far from the end
+// of the text and close to it, where fewer bytes are left than the reader takes at once.
+TEST(RyxText, NamesOfEveryLengthReadWhole) {
+  for (std::size_t len = 1; len <= 40; ++len) {
+    std::string name = "n";
+    while (name.size() < len) name += "_aZ9zA0"[name.size() % 7];
+    for (const std::string after : {" = 1;", "= 1;", "{}", " {\n}\n                    "}) {
+      const std::string text = name + after;
+      kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = kvx_CUtilRyxWork::ReadText(nullptr, {}, text);
+      ASSERT_TRUE(chunk) << text;
+      EXPECT_EQ(chunk->GetName(0).GetView(), name) << text;
+    }
   }
 }
 }  // namespace
