@@ -229,9 +229,8 @@ kvx_CUtilRyxTreeBuilder::Shape kvx_CUtilRyxTreeBuilder::ShapeOf(
     std::size_t depth, const kvx_CUtilStrEntry* name) const noexcept {
   if (shapes.size() < depth) return Shape{nullptr, 0, name};
   const Shapes& ofDepth = shapes[depth - 1];
-  for (const Shape& shape : ofDepth.kept) {
-    if (shape.name == name) return shape;
-  }
+  const int at = ofDepth.PlaceOf(name);
+  if (at < Shapes::kKept) return ofDepth.kept[at];
   return Shape{ofDepth.kept[ofDepth.last].entries, ofDepth.kept[ofDepth.last].count, name};
 }
 
@@ -275,8 +274,7 @@ void kvx_CUtilRyxTreeBuilder::EndChunk() {
     if (shapes.size() < depth) shapes.resize(depth);
     Shapes& ofDepth = shapes[depth - 1];
     const kvx_CUtilStrEntry* name = level.shape.name;
-    int at = 0;
-    while (at < Shapes::kKept && ofDepth.kept[at].name != name) ++at;
+    int at = ofDepth.PlaceOf(name);
     // A name not kept yet takes the place after the last one written, the kept ones in turn.
     if (at == Shapes::kKept) at = (ofDepth.last + 1) % Shapes::kKept;
     ofDepth.kept[at] = Shape{chunk.entries, chunk.GetCount(), name};

@@ -155,6 +155,12 @@ class kvx_CUtilRyxTreeBuilder {
     static constexpr int kKept = 4;
     Shape kept[kKept];
     int last = 0;
+    // The place of the shape of a chunk of that name, or kKept.
+    int PlaceOf(const kvx_CUtilStrEntry* name) const noexcept {
+      int at = 0;
+      while (at < kKept && kept[at].name != name) ++at;
+      return at;
+    }
   };
 
   struct Level {
