@@ -7,7 +7,8 @@ std::uint32_t kvx_CUtilRyxNamePool::HashOf(std::string_view name, std::uint64_t 
   };
   std::uint64_t hash = mix(name.size() * kMul, key);
   // The key holds the first and the last eight bytes; the ones between count too.
-  for (std::size_t at = 8; at + 8 < name.size(); at += 8) hash = mix(hash, Load8(name.data() + at));
+  for (std::size_t at = 8; at + 8 < name.size(); at += 8)
+    hash = mix(hash, kvx_CUtilTextWord::Load8(name.data() + at));
   return static_cast<std::uint32_t>((hash * kMul) >> 32);
 }
 

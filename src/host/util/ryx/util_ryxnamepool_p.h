@@ -4,13 +4,13 @@
 // share blocks (kvx_CUtilStrPack): a tree of many distinct names takes no block for each.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "util/base/util_ptr.h"
 #include "util/str/util_str.h"
 #include "util/str/util_strpack_p.h"
+#include "util/str/util_textword_p.h"
 
 class kvx_CUtilRyxNamePool {
  public:
@@ -34,10 +34,13 @@ class kvx_CUtilRyxNamePool {
   // not a multiple of their size, so that its length picks one of four ways, not the trip count
   // of a loop.
   static std::uint64_t KeyOf(std::string_view name) noexcept {
+    using Word = kvx_CUtilTextWord;
     const char* at = name.data();
     const std::size_t len = name.size();
-    if (len >= 8) return len == 8 ? Load8(at) : Load8(at) ^ (Load8(at + len - 8) * kMul);
-    if (len >= 4) return Load4(at) | std::uint64_t(Load4(at + len - 4)) << (8 * (len - 4));
+    if (len >= 8)
+      return len == 8 ? Word::Load8(at) : Word::Load8(at) ^ (Word::Load8(at + len - 8) * kMul);
+    if (len >= 4)
+      return Word::Load4(at) | std::uint64_t(Word::Load4(at + len - 4)) << (8 * (len - 4));
     if (len == 0) return 0;
     const auto byte = [at](std::size_t i) {
       return std::uint64_t(static_cast<unsigned char>(at[i])) << (8 * i);
@@ -52,16 +55,6 @@ class kvx_CUtilRyxNamePool {
     std::uint32_t index;  // into names, plus one; 0 for a free slot
   };
   static constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
-  static std::uint64_t Load8(const char* at) noexcept {
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-  }
-  static std::uint32_t Load4(const char* at) noexcept {
-    std::uint32_t word;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-  }
   static std::uint32_t HashOf(std::string_view name, std::uint64_t key) noexcept;
   void Grow();
 

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -18,6 +17,7 @@
 #include "util/str/util_lineend_p.h"
 #include "util/str/util_strlit.h"
 #include "util/str/util_strlitrun_p.h"
+#include "util/str/util_textword_p.h"
 #include "util/str/util_utf8.h"
 #include "util/stream/util_textstreampos.h"
 
@@ -98,12 +98,7 @@ kvx_CUtilStr MaxDepthText() {
   return kvx_CUtilStr(std::to_string(kvx_CUtilRyxChunk::MaxDepth));
 }
 
-// Eight bytes at once, for the runs that indentation makes.
-std::uint64_t Load8(const char* at) noexcept {
-  std::uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
+constexpr auto& Load8 = kvx_CUtilTextWord::Load8;
 
 // The first other byte of a word found at once (the lowest differing byte of a little-endian
 // load comes first in the text); past a word of blanks, as deep nesting indents, 32 bytes a step.

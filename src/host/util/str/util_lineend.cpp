@@ -1,7 +1,8 @@
 #include "util/str/util_lineend_p.h"
 
 #include <cstdint>
-#include <cstring>
+
+#include "util/str/util_textword_p.h"
 
 namespace {
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
@@ -16,8 +17,7 @@ constexpr std::uint64_t ZeroBytes(std::uint64_t word) noexcept {
 const char* kvx_CUtilLineEnd::Find(const char* at, const char* end) noexcept {
   while (end - at >= 8) {
     // Eight bytes at once while none of them can start a line end.
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
+    const std::uint64_t word = kvx_CUtilTextWord::Load8(at);
     if ((ZeroBytes(word ^ ('\n' * kOnes)) | ZeroBytes(word ^ ('\r' * kOnes)) |
          ZeroBytes(word ^ (0xE2 * kOnes))) == 0) {
       at += 8;
