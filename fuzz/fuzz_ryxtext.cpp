@@ -1,7 +1,9 @@
 // The chunk text reader. Properties: any input either reads to a chunk with no report or gives
 // null with exactly one error whose first info item names a place inside the text; a chunk
 // read writes to the canonical text, which reads back to an equal chunk and writes to itself;
-// the ASCII text is 7-bit and reads back equal; the binary form and a copy are equal too.
+// the ASCII text is 7-bit and reads back equal; the binary form and a copy are equal too; every
+// sub-chunk asked for lies under its holder, at its depth, and changes neither the chunk nor its
+// text.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +51,19 @@ void CheckError(const kvx_CUtilMsgHandler& handler, std::string_view text) {
   kvx_FuzzCheck(pos.line <= MostLines(text) && pos.col <= static_cast<long>(text.size()) + 1,
                 "the place lies outside the text");
 }
+
+// Asks for every sub-chunk below chunk, at depth, and each of its entries' places.
+void AskForSubChunks(const kvx_CUtilRyxChunk& chunk, int depth) {
+  for (int i = 0; i < chunk.GetCount(); ++i) {
+    kvx_FuzzCheck(chunk.GetLine(i) > 0 && chunk.GetContext(i) == "f", "an entry lost its place");
+    const kvx_CUtilRyxChunk* sub = chunk.GetChunk(i);
+    if (!sub) continue;
+    kvx_FuzzCheck(
+        sub->GetParent() == &chunk && sub->CalcDepth() == depth + 1 && chunk.GetChunk(i) == sub,
+        "a sub-chunk asked for lies elsewhere");
+    AskForSubChunks(*sub, depth + 1);
+  }
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -84,5 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kvx_FuzzCheck(fromBinary && fromBinary->IsEqual(*chunk),
                 "the binary form read back to another chunk");
   kvx_FuzzCheck(chunk->CalcCopy()->IsEqual(*chunk), "a copy differs");
+
+  AskForSubChunks(*chunk, 0);
+  kvx_FuzzCheck(again->IsEqual(*chunk), "asking for the sub-chunks changed the chunk");
+  std::string asked;
+  kvx_CUtilRyxWork::WriteText(asked, chunk.Get(), false);
+  kvx_FuzzCheck(asked == canonical, "asking for the sub-chunks changed the text");
   return 0;
 }

@@ -64,6 +64,10 @@ class KVX_UTIL_API kvx_CUtilRyxArena : public kvx_CUtilPtrBase {
     RefAddOf(arena);
     return header + 1;
   }
+  /// The arena an object of AllocObj's lives in; null for one in a block of its own.
+  static kvx_CUtilRyxArena* ArenaOf(const void* obj) noexcept {
+    return (static_cast<const ObjHeader*>(obj) - 1)->arena;
+  }
   /// The operator delete behind KVX_UTIL_RYX_ARENA_ALLOC: gives back what AllocObj gave (its
   /// reference to the arena, or its block); null does nothing.
   static void FreeObj(void* obj) noexcept {

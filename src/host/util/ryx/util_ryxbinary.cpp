@@ -239,20 +239,19 @@ bool kvx_CUtilRyxBinary::IsBinary(std::string_view bytes) noexcept {
 void kvx_CUtilRyxBinary::Write(std::string& out, const kvx_CUtilRyxChunk& chunk) {
   out.append(kMagic, kMagicLen);
   out.push_back(static_cast<char>(kVersion));
-  WriteBody(out, chunk);
+  WriteBody(out, chunk.GetView());
 }
 
-void kvx_CUtilRyxBinary::WriteBody(std::string& out, const kvx_CUtilRyxChunk& chunk) {
-  const int count = chunk.GetCount();
-  PutVarint(out, static_cast<std::uint64_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const kvx_CUtilRyxChunk* sub = chunk.GetChunk(i);
-    out.push_back(static_cast<char>(sub ? kTagChunk : kTagField));
-    const std::string_view name = chunk.GetName(i).GetView();
+void kvx_CUtilRyxBinary::WriteBody(std::string& out, const kvx_CUtilRyxChunk::View& chunk) {
+  PutVarint(out, static_cast<std::uint64_t>(chunk.count));
+  for (int i = 0; i < chunk.count; ++i) {
+    const bool isChunk = chunk.entries[i].isChunk;
+    out.push_back(static_cast<char>(isChunk ? kTagChunk : kTagField));
+    const std::string_view name = chunk.entries[i].name.GetView();
     PutVarint(out, name.size());
     out.append(name);
-    if (sub) {
-      WriteBody(out, *sub);
+    if (isChunk) {
+      WriteBody(out, chunk.SubView(i));
     } else if (const kvx_CUtilRyxField* field = chunk.FieldIfMade(i)) {
       WriteItems(out, *field);
     } else {

@@ -25,6 +25,6 @@ class kvx_CUtilRyxBinary {
                                               const kvx_CUtilStr& info, std::string_view bytes);
 
  private:
-  static void WriteBody(std::string& out, const kvx_CUtilRyxChunk& chunk);
+  static void WriteBody(std::string& out, const kvx_CUtilRyxChunk::View& chunk);
   static void WriteItems(std::string& out, const kvx_CUtilRyxField& field);
 };

@@ -26,6 +26,29 @@ bool IsEqualField(const kvx_CUtilRyxField* a, const kvx_CUtilRyxField* b) noexce
 
 static_assert(sizeof(kvx_CUtilRyxChunk) == 7 * sizeof(void*), "a chunk stays at seven words");
 
+void kvx_CUtilRyxChunk::EntryObj::SetFolded(Entry* folded, int count) noexcept {
+  static_assert(alignof(Entry) > kTag, "the tag fits below an entry's address");
+  Release(std::exchange(
+      bits, reinterpret_cast<std::uintptr_t>(folded) | static_cast<std::uintptr_t>(count)));
+}
+
+void kvx_CUtilRyxChunk::EntryObj::ReleaseFolded(std::uintptr_t held) noexcept {
+  Entry* const folded = reinterpret_cast<Entry*>(held & ~kTag);
+  for (std::uintptr_t i = 0; i < (held & kTag); ++i) folded[i].~Entry();
+}
+
+const kvx_CUtilStr& kvx_CUtilRyxChunk::View::ContextOf(int index) const noexcept {
+  static const kvx_CUtilStr none;
+  if (contexts) return (*contexts)[index];
+  return entries[index].hasContext ? *context : none;
+}
+
+kvx_CUtilRyxChunk::View kvx_CUtilRyxChunk::View::SubView(int index) const noexcept {
+  const EntryObj& obj = entries[index].obj;
+  if (const auto* made = static_cast<const kvx_CUtilRyxChunk*>(obj.Get())) return made->GetView();
+  return {obj.GetFolded(), obj.GetFoldedCount(), context, nullptr};
+}
+
 kvx_CUtilRyxChunk::~kvx_CUtilRyxChunk() {
   Clear();
 }
@@ -54,13 +77,31 @@ bool kvx_CUtilRyxChunk::IsChunk(int index) const {
 kvx_CUtilRyxField* kvx_CUtilRyxChunk::GetField(int index) const {
   const Entry& entry = EntryAt(index);
   if (entry.isChunk) return nullptr;
-  if (!entry.obj) entry.obj = new kvx_CUtilRyxField;
+  if (!entry.obj.Get()) entry.obj.Set(new kvx_CUtilRyxField);
   return static_cast<kvx_CUtilRyxField*>(entry.obj.Get());
 }
 
 kvx_CUtilRyxChunk* kvx_CUtilRyxChunk::GetChunk(int index) const {
   const Entry& entry = EntryAt(index);
-  return entry.isChunk ? static_cast<kvx_CUtilRyxChunk*>(entry.obj.Get()) : nullptr;
+  if (!entry.isChunk) return nullptr;
+  if (!entry.obj.Get()) MakeSubChunk(entry);
+  return static_cast<kvx_CUtilRyxChunk*>(entry.obj.Get());
+}
+
+void kvx_CUtilRyxChunk::SetParentOf(const Entry& entry, kvx_CUtilRyxChunk* parent) noexcept {
+  if (auto* sub = static_cast<kvx_CUtilRyxChunk*>(entry.obj.Get())) sub->parent = parent;
+}
+
+void kvx_CUtilRyxChunk::MakeSubChunk(const Entry& entry) const {
+  // Folded entries lie in the arena of the tree this chunk is in: the new chunk holds it too.
+  kvx_CUtilRyxArena* const arena =
+      entry.obj.GetFoldedCount() ? kvx_CUtilRyxArena::ArenaOf(this) : nullptr;
+  auto* const sub = arena ? new (*arena) kvx_CUtilRyxChunk : new kvx_CUtilRyxChunk;
+  sub->entries = entry.obj.GetFolded();
+  sub->count = static_cast<std::uint32_t>(entry.obj.GetFoldedCount());
+  sub->context = context;
+  sub->parent = const_cast<kvx_CUtilRyxChunk*>(this);
+  entry.obj.Unfold(sub);
 }
 
 int kvx_CUtilRyxChunk::FindIndex(std::string_view name) const {
@@ -95,11 +136,13 @@ int kvx_CUtilRyxChunk::CalcDepth() const noexcept {
 }
 
 int kvx_CUtilRyxChunk::CalcHeight() const noexcept {
+  return HeightOf(GetView());
+}
+
+int kvx_CUtilRyxChunk::HeightOf(const View& view) noexcept {
   int height = 0;
-  for (int i = 0; i < count; ++i) {
-    if (!entries[i].isChunk) continue;
-    const auto* sub = static_cast<const kvx_CUtilRyxChunk*>(entries[i].obj.Get());
-    height = std::max(height, 1 + sub->CalcHeight());
+  for (int i = 0; i < view.count; ++i) {
+    if (view.entries[i].isChunk) height = std::max(height, 1 + HeightOf(view.SubView(i)));
   }
   return height;
 }
@@ -115,12 +158,6 @@ int kvx_CUtilRyxChunk::GetCol(int index) const {
 const kvx_CUtilStr& kvx_CUtilRyxChunk::GetContext(int index) const {
   EntryAt(index);
   return ContextOf(index);
-}
-
-const kvx_CUtilStr& kvx_CUtilRyxChunk::ContextOf(int index) const noexcept {
-  static const kvx_CUtilStr none;
-  if (contexts) return (*contexts)[index];
-  return entries[index].hasContext ? context : none;
 }
 
 bool kvx_CUtilRyxChunk::IsSharedContext(const kvx_CUtilStr& entryContext) const noexcept {
@@ -274,8 +311,7 @@ void kvx_CUtilRyxChunk::InsertEntry(int index, Entry&& entry, kvx_CUtilStr entry
     entries[index] = std::move(entry);
   }
   ++count;
-  if (entries[index].isChunk)
-    static_cast<kvx_CUtilRyxChunk*>(entries[index].obj.Get())->parent = this;
+  if (entries[index].isChunk) SetParentOf(entries[index], this);
 }
 
 namespace {
@@ -310,7 +346,7 @@ bool kvx_CUtilRyxChunk::InsertField(kvx_CUtilMsgHandler* handler, const kvx_CUti
   }
   Entry entry;
   entry.name = name;
-  entry.obj = field;
+  entry.obj.Set(field);
   InsertEntry(index, std::move(entry), kvx_CUtilStr());
   return true;
 }
@@ -323,7 +359,7 @@ bool kvx_CUtilRyxChunk::InsertChunk(kvx_CUtilMsgHandler* handler, const kvx_CUti
   }
   Entry entry;
   entry.name = name;
-  entry.obj = chunk;
+  entry.obj.Set(chunk);
   entry.isChunk = true;
   InsertEntry(index, std::move(entry), kvx_CUtilStr());
   return true;
@@ -332,10 +368,10 @@ bool kvx_CUtilRyxChunk::InsertChunk(kvx_CUtilMsgHandler* handler, const kvx_CUti
 bool kvx_CUtilRyxChunk::InsertCopy(kvx_CUtilMsgHandler* handler, const kvx_CUtilStr& info,
                                    int index, const kvx_CUtilStr& name,
                                    const kvx_CUtilRyxChunk& source, int sourceIndex) {
-  const Entry& from = source.EntryAt(sourceIndex);
+  source.EntryAt(sourceIndex);  // checked first
   CheckInsertIndex(index, count);
   if (!CheckNewName(handler, info, name, -1)) return false;
-  Entry entry = CopyEntry(from);
+  Entry entry = CopyEntry(source.GetView(), sourceIndex);
   if (entry.isChunk &&
       !CheckNewChunk(handler, info, static_cast<kvx_CUtilRyxChunk*>(entry.obj.Get()))) {
     return false;
@@ -345,16 +381,17 @@ bool kvx_CUtilRyxChunk::InsertCopy(kvx_CUtilMsgHandler* handler, const kvx_CUtil
   return true;
 }
 
-kvx_CUtilRyxChunk::Entry kvx_CUtilRyxChunk::CopyEntry(const Entry& from) {
+kvx_CUtilRyxChunk::Entry kvx_CUtilRyxChunk::CopyEntry(const View& from, int index) {
+  const Entry& source = from.entries[index];
   Entry entry;
-  entry.name = from.name;
-  entry.line = from.line;
-  entry.col = from.col;
-  entry.isChunk = from.isChunk;
-  if (from.isChunk) {
-    entry.obj = static_cast<const kvx_CUtilRyxChunk*>(from.obj.Get())->CalcCopy().Get();
-  } else if (from.obj) {
-    entry.obj = static_cast<const kvx_CUtilRyxField*>(from.obj.Get())->CalcCopy().Get();
+  entry.name = source.name;
+  entry.line = source.line;
+  entry.col = source.col;
+  entry.isChunk = source.isChunk;
+  if (source.isChunk) {
+    entry.obj.Set(CopyOf(from.SubView(index)).Get());
+  } else if (const kvx_CUtilRyxField* field = from.FieldIfMade(index)) {
+    entry.obj.Set(field->CalcCopy().Get());
   }
   return entry;
 }
@@ -377,7 +414,7 @@ void kvx_CUtilRyxChunk::Remove(int index) {
   --count;
   if (contexts) contexts->Remove(index);
   nameIndex.reset();
-  if (removed.isChunk) static_cast<kvx_CUtilRyxChunk*>(removed.obj.Get())->parent = nullptr;
+  if (removed.isChunk) SetParentOf(removed, nullptr);
 }
 
 void kvx_CUtilRyxChunk::Clear() noexcept {
@@ -391,9 +428,9 @@ void kvx_CUtilRyxChunk::Clear() noexcept {
   count = 0;
   constexpr int kAhead = 16;
   for (int i = 0; i < releasedCount; ++i) {
-    if (i + kAhead < releasedCount) __builtin_prefetch(released[i + kAhead].obj.Get(), 1);
+    if (i + kAhead < releasedCount) __builtin_prefetch(released[i + kAhead].obj.GetAddress(), 1);
     Entry& entry = released[i];
-    if (entry.isChunk) static_cast<kvx_CUtilRyxChunk*>(entry.obj.Get())->parent = nullptr;
+    if (entry.isChunk) SetParentOf(entry, nullptr);
     entry.~Entry();
   }
   if (block) kvx_SysFreeArray(block);
@@ -403,22 +440,31 @@ void kvx_CUtilRyxChunk::Clear() noexcept {
 }
 
 bool kvx_CUtilRyxChunk::IsEqual(const kvx_CUtilRyxChunk& other) const noexcept {
-  if (count != other.count) return false;
-  for (int i = 0; i < count; ++i) {
-    const Entry& a = entries[i];
-    const Entry& b = other.entries[i];
-    if (a.isChunk != b.isChunk || a.name != b.name) return false;
-    const bool same = a.isChunk ? static_cast<const kvx_CUtilRyxChunk*>(a.obj.Get())
-                                      ->IsEqual(*static_cast<const kvx_CUtilRyxChunk*>(b.obj.Get()))
-                                : IsEqualField(FieldIfMade(i), other.FieldIfMade(i));
+  return AreEqual(GetView(), other.GetView());
+}
+
+bool kvx_CUtilRyxChunk::AreEqual(const View& a, const View& b) noexcept {
+  if (a.count != b.count) return false;
+  for (int i = 0; i < a.count; ++i) {
+    const Entry& entryA = a.entries[i];
+    const Entry& entryB = b.entries[i];
+    if (entryA.isChunk != entryB.isChunk || entryA.name != entryB.name) return false;
+    const bool same = entryA.isChunk ? AreEqual(a.SubView(i), b.SubView(i))
+                                     : IsEqualField(a.FieldIfMade(i), b.FieldIfMade(i));
     if (!same) return false;
   }
   return true;
 }
 
 kvx_CUtilPtr<kvx_CUtilRyxChunk> kvx_CUtilRyxChunk::CalcCopy() const {
+  return CopyOf(GetView());
+}
+
+kvx_CUtilPtr<kvx_CUtilRyxChunk> kvx_CUtilRyxChunk::CopyOf(const View& view) {
   kvx_CUtilPtr<kvx_CUtilRyxChunk> copy(new kvx_CUtilRyxChunk);
-  copy->EnsureOwnBlock(count);
-  for (int i = 0; i < count; ++i) copy->InsertEntry(i, CopyEntry(entries[i]), ContextOf(i));
+  copy->EnsureOwnBlock(view.count);
+  for (int i = 0; i < view.count; ++i) {
+    copy->InsertEntry(i, CopyEntry(view, i), view.ContextOf(i));
+  }
   return copy;
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "util/base/util_api.h"
 #include "util/base/util_ptr.h"
@@ -68,6 +69,8 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
   /// std::bad_alloc; the same field comes back every time after.
   kvx_CUtilRyxField* GetField(int index) const;
   /// The sub-chunk of entry index, null for a field; held by this chunk as GetField's field is.
+  /// A reader leaves a sub-chunk of a few entries unmade until it is first asked for here, so
+  /// this may throw std::bad_alloc; the same chunk comes back every time after.
   kvx_CUtilRyxChunk* GetChunk(int index) const;
   /// The index of the entry named name, -1 when there is none. A large chunk builds a name index
   /// on its first search, which may throw std::bad_alloc; edits keep it or drop it, so every
@@ -76,7 +79,8 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
   /// The field named name; null when there is none or that entry is a sub-chunk. May make an
   /// unmade field, as GetField does.
   kvx_CUtilRyxField* FindField(std::string_view name) const;
-  /// The sub-chunk named name; null when there is none or that entry is a field.
+  /// The sub-chunk named name; null when there is none or that entry is a field. May make an
+  /// unmade sub-chunk, as GetChunk does.
   kvx_CUtilRyxChunk* FindChunk(std::string_view name) const;
   /// The chunk that holds this one as a sub-chunk, or null for a root. The parent holds this
   /// chunk, not the other way round: when the parent goes, this chunk becomes a root.
@@ -144,12 +148,69 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
   friend class kvx_CUtilRyxTextWriter;
   friend class kvx_CUtilRyxBinary;
 
+  struct Entry;
+  // What an entry holds: a reference to its kvx_CUtilRyxField or kvx_CUtilRyxChunk, or nothing for
+  // a field without items or an empty sub-chunk that nobody asked for yet (GetField and GetChunk
+  // make them): a large flat chunk of such entries is common. A reader leaves a sub-chunk of a
+  // few entries folded until it is asked for: its entries alone, in the tree's arena, tagged
+  // with their count. Many small chunks are common too, and a chunk object takes more than
+  // their entries do.
+  class EntryObj {
+   public:
+    // The most entries a folded sub-chunk has: the tag lies in the bits an entry's alignment
+    // leaves clear.
+    static constexpr int MaxFolded = 7;
+
+    EntryObj() noexcept = default;
+    EntryObj(EntryObj&& other) noexcept : bits(std::exchange(other.bits, 0)) {}
+    EntryObj& operator=(EntryObj&& other) noexcept {
+      if (this != &other) Release(std::exchange(bits, std::exchange(other.bits, 0)));
+      return *this;
+    }
+    ~EntryObj() { Release(bits); }
+
+    // The field or sub-chunk; null when there is none or the sub-chunk is folded.
+    kvx_CUtilPtrBase* Get() const noexcept {
+      return bits & kTag ? nullptr : reinterpret_cast<kvx_CUtilPtrBase*>(bits);
+    }
+    // The entries of a folded sub-chunk (0 when it is not folded), and where they are.
+    int GetFoldedCount() const noexcept { return static_cast<int>(bits & kTag); }
+    Entry* GetFolded() const noexcept { return reinterpret_cast<Entry*>(bits & ~kTag); }
+    // Where what it holds lies, to be asked for ahead.
+    const void* GetAddress() const noexcept { return reinterpret_cast<const void*>(bits & ~kTag); }
+    // Holds a reference to obj, then lets go of what it held.
+    void Set(kvx_CUtilPtrBase* obj) noexcept {
+      kvx_CUtilPtrBase::RefAddOf(obj);
+      Release(std::exchange(bits, reinterpret_cast<std::uintptr_t>(obj)));
+    }
+    // Holds count (1 to MaxFolded) entries at entries, in an arena, as a folded sub-chunk.
+    void SetFolded(Entry* entries, int count) noexcept;
+    // Holds chunk, which has taken over the folded entries held here.
+    void Unfold(kvx_CUtilRyxChunk* chunk) noexcept {
+      kvx_CUtilPtrBase::RefAddOf(chunk);
+      bits = reinterpret_cast<std::uintptr_t>(chunk);
+    }
+
+   private:
+    static constexpr std::uintptr_t kTag = MaxFolded;
+    // Lets go of what held stands for: the reference, or the folded entries (their memory is
+    // the arena's). Inline: every entry's release passes here.
+    static void Release(std::uintptr_t held) noexcept {
+      if (held & kTag) {
+        ReleaseFolded(held);
+      } else {
+        kvx_CUtilPtrBase::RefReleaseOf(reinterpret_cast<kvx_CUtilPtrBase*>(held));
+      }
+    }
+    static void ReleaseFolded(std::uintptr_t held) noexcept;
+
+    std::uintptr_t bits = 0;
+  };
+
   struct Entry {
     Entry() : line(0), hasContext(0), col(0), isChunk(0) {}
     kvx_CUtilStr name;
-    // A kvx_CUtilRyxField or a kvx_CUtilRyxChunk; null for a field without items that nobody
-    // asked for yet (GetField makes it): a large flat chunk of such entries is common.
-    mutable kvx_CUtilPtr<kvx_CUtilPtrBase> obj;
+    mutable EntryObj obj;
     // 31 bits hold every line and column up to INT_MAX; the entry stays at three words.
     std::uint32_t line : 31;
     std::uint32_t hasContext : 1;  // the chunk's context rather than none (without contexts)
@@ -157,12 +218,34 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
     std::uint32_t isChunk : 1;
   };
 
+  // The entries of a chunk or of a folded sub-chunk, and where their contexts come from: the
+  // entries of a folded one that have a context have the one of the made chunk holding it.
+  struct View {
+    const Entry* entries;
+    int count;
+    const kvx_CUtilStr* context;
+    const kvx_CUtilArray<kvx_CUtilStr>* contexts;  // a made chunk's that keeps one an entry
+
+    const kvx_CUtilStr& ContextOf(int index) const noexcept;
+    // The entries of sub-chunk entry index: made, folded or empty.
+    View SubView(int index) const noexcept;
+    // The field of field entry index as it stands: null while not made yet (it is empty then).
+    const kvx_CUtilRyxField* FieldIfMade(int index) const noexcept {
+      return static_cast<const kvx_CUtilRyxField*>(entries[index].obj.Get());
+    }
+  };
+  View GetView() const noexcept { return {entries, GetCount(), &context, contexts.get()}; }
+  static int HeightOf(const View& view) noexcept;
+  static bool AreEqual(const View& a, const View& b) noexcept;
+  static kvx_CUtilPtr<kvx_CUtilRyxChunk> CopyOf(const View& view);
+  static Entry CopyEntry(const View& from, int index);
+  // Makes the chunk of sub-chunk entry, unmade so far (folded or empty).
+  void MakeSubChunk(const Entry& entry) const;
+  // The parent of sub-chunk entry's chunk, if made (an unmade one gets its parent when made).
+  static void SetParentOf(const Entry& entry, kvx_CUtilRyxChunk* parent) noexcept;
+
   const Entry& EntryAt(int index) const;
-  // The field of field entry index as it stands: null while not made yet (it is empty then).
-  const kvx_CUtilRyxField* FieldIfMade(int index) const noexcept {
-    return static_cast<const kvx_CUtilRyxField*>(entries[index].obj.Get());
-  }
-  const kvx_CUtilStr& ContextOf(int index) const noexcept;
+  const kvx_CUtilStr& ContextOf(int index) const noexcept { return GetView().ContextOf(index); }
   // Whether an entry of this context needs no context of its own: it has none, or the chunk's.
   bool IsSharedContext(const kvx_CUtilStr& entryContext) const noexcept;
   // Gives entry a context that IsSharedContext allows, as the chunk keeps it without contexts.
@@ -175,7 +258,6 @@ class KVX_UTIL_API kvx_CUtilRyxChunk : public kvx_CUtilPtrBase {
                      const kvx_CUtilRyxChunk* chunk) const;
   // Inserts entry with its context, or fails with the chunk as it was.
   void InsertEntry(int index, Entry&& entry, kvx_CUtilStr entryContext);
-  static Entry CopyEntry(const Entry& from);
   // In front of the entries of a block of the chunk's own: the entries it has room for.
   struct BlockHead {
     std::size_t capacity;

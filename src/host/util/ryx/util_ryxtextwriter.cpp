@@ -188,18 +188,19 @@ char* PutReal(char* to, double value) {
 void kvx_CUtilRyxTextWriter::Write(std::string& out, const kvx_CUtilRyxChunk& chunk,
                                    bool asciiOnly) {
   Out text(out, asciiOnly ? kvx_CUtilStrLit::FlagAsciiOnly : 0);
+  const Entries root = chunk.GetView();
   // The root's first entries, once they fill a few blocks, tell the size of the whole (large
   // texts are mostly many entries alike): room for that and a tenth more, at once. Should the
   // guess fall short, the text grows by doubling as before.
   constexpr std::size_t kSample = std::size_t(256) << 10;
   const std::size_t start = text.GetUsed();
   int i = 0;
-  for (; i < chunk.count && text.GetUsed() - start < kSample; ++i) WriteEntry(text, chunk, i, 0);
-  if (i < chunk.count) {
+  for (; i < root.count && text.GetUsed() - start < kSample; ++i) WriteEntry(text, root, i, 0);
+  if (i < root.count) {
     const double perEntry = static_cast<double>(text.GetUsed() - start) / i;
-    text.Reserve(start + static_cast<std::size_t>(perEntry * chunk.count * 1.1));
+    text.Reserve(start + static_cast<std::size_t>(perEntry * root.count * 1.1));
   }
-  for (; i < chunk.count; ++i) WriteEntry(text, chunk, i, 0);
+  for (; i < root.count; ++i) WriteEntry(text, root, i, 0);
 }
 
 void kvx_CUtilRyxTextWriter::WriteStr(Out& out, std::string_view value) {
@@ -240,18 +241,17 @@ void kvx_CUtilRyxTextWriter::WriteItems(Out& out, const kvx_CUtilRyxField& field
   }
 }
 
-void kvx_CUtilRyxTextWriter::WriteEntries(Out& out, const kvx_CUtilRyxChunk& chunk, int depth) {
+void kvx_CUtilRyxTextWriter::WriteEntries(Out& out, const Entries& chunk, int depth) {
   for (int i = 0; i < chunk.count; ++i) WriteEntry(out, chunk, i, depth);
 }
 
-void kvx_CUtilRyxTextWriter::WriteEntry(Out& out, const kvx_CUtilRyxChunk& chunk, int index,
-                                        int depth) {
+void kvx_CUtilRyxTextWriter::WriteEntry(Out& out, const Entries& chunk, int index, int depth) {
   // What a later entry points to is asked for now: a large tree lies far outside the cache,
   // and its fields and names would be waited for one by one.
   constexpr int kAhead = 8;
   if (index + kAhead < chunk.count) {
     const kvx_CUtilRyxChunk::Entry& ahead = chunk.entries[index + kAhead];
-    __builtin_prefetch(ahead.obj.Get());
+    __builtin_prefetch(ahead.obj.GetAddress());
     __builtin_prefetch(ahead.name.GetEntry());
   }
   const kvx_CUtilRyxChunk::Entry& entry = chunk.entries[index];
@@ -260,7 +260,7 @@ void kvx_CUtilRyxTextWriter::WriteEntry(Out& out, const kvx_CUtilRyxChunk& chunk
   char* to = out.Room(2 * static_cast<std::size_t>(depth) + name.size() + 8);
   to = Put(PutIndent(to, depth), name.data(), name.size());
   if (entry.isChunk) {
-    const auto& sub = *static_cast<const kvx_CUtilRyxChunk*>(entry.obj.Get());
+    const Entries sub = chunk.SubView(index);
     if (!sub.count) {
       out.Done(Put(to, " {}\n", 4));
       return;

@@ -16,8 +16,9 @@ class kvx_CUtilRyxTextWriter {
  private:
   class Out;
 
-  static void WriteEntries(Out& out, const kvx_CUtilRyxChunk& chunk, int depth);
-  static void WriteEntry(Out& out, const kvx_CUtilRyxChunk& chunk, int index, int depth);
+  using Entries = kvx_CUtilRyxChunk::View;
+  static void WriteEntries(Out& out, const Entries& chunk, int depth);
+  static void WriteEntry(Out& out, const Entries& chunk, int index, int depth);
   static void WriteItems(Out& out, const kvx_CUtilRyxField& field);
   static void WriteStr(Out& out, std::string_view value);
 };

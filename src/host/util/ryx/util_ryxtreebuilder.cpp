@@ -10,6 +10,7 @@ constexpr std::size_t kMinRunBytes = std::size_t(16) << 10;
 constexpr std::size_t kOwnRunBytes = std::size_t(64) << 10;
 // Sub-chunks of at most this many entries leave their run when they end (EndChunk): links of a
 // deep chain gain, while moving an object's dozen entries would cost what its teardown saves.
+// They stay folded there, without a chunk object.
 constexpr std::size_t kMovedOut = 4;
 
 // Moves count objects at from into the raw memory at to, leaving from raw memory.
@@ -58,7 +59,7 @@ void kvx_CUtilRyxTreeBuilder::EndField() {
   if (items.empty()) return;
   kvx_CUtilRyxChunk& chunk = *levels.back().chunk;
   auto* field = new (*arena) Field;
-  chunk.entries[chunk.count - 1].obj = field;
+  chunk.entries[chunk.count - 1].obj.Set(field);
   const std::size_t count = items.size();
   std::size_t strings = 0;
   for (const Item& item : items)
@@ -211,18 +212,40 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view 
   entry->col = static_cast<std::uint32_t>(col);
   if (level.index.IsBuilt()) level.index.Add(name, index);
   if (isChunk) {
-    auto* sub = new (*arena) kvx_CUtilRyxChunk;
-    SetEmpty(sub->context, context);
-    entry->obj = sub;
-    // Only now: a chunk whose allocation failed leaves an entry that tears down as a field.
+    if (open.size() <= depth)
+      open.push_back(kvx_CUtilPtr<kvx_CUtilRyxChunk>(new kvx_CUtilRyxChunk));
+    kvx_CUtilRyxChunk* sub = open[depth].Get();
+    // Empty until it ends, when it gets its entries.
     entry->isChunk = 1;
-    sub->parent = &chunk;
     if (entries.size() <= depth + 1) entries.emplace_back();
     entries[depth + 1].Open();
     levels.emplace_back(sub, ++serials, undo.size());
     levels.back().shape = ShapeOf(depth + 1, entry->name.GetEntry());
   }
   return Status::Ok;
+}
+
+void kvx_CUtilRyxTreeBuilder::Hand(kvx_CUtilRyxChunk& open, kvx_CUtilRyxChunk* made,
+                                   Level& holder) noexcept {
+  static_assert(kMovedOut <= kvx_CUtilRyxChunk::EntryObj::MaxFolded, "moved-out chunks fold");
+  Entry& entry = holder.chunk->entries[holder.chunk->count - 1];
+  const Level& level = levels.back();
+  if (!made) {
+    if (open.count) entry.obj.SetFolded(open.entries, static_cast<int>(open.count));
+  } else {
+    made->entries = open.entries;
+    made->count = open.count;
+    SetEmpty(made->context, context);
+    made->parent = holder.chunk;
+    // Its made sub-chunks had the open chunk as their parent so far.
+    for (std::uint32_t i = 0; level.madeSubs && i < made->count; ++i) {
+      if (made->entries[i].isChunk) kvx_CUtilRyxChunk::SetParentOf(made->entries[i], made);
+    }
+    entry.obj.Set(made);
+    holder.madeSubs = true;
+  }
+  open.entries = nullptr;
+  open.count = 0;
 }
 
 kvx_CUtilRyxTreeBuilder::Shape kvx_CUtilRyxTreeBuilder::ShapeOf(
@@ -259,11 +282,16 @@ void kvx_CUtilRyxTreeBuilder::EndChunk() {
   kvx_CUtilRyxChunk& chunk = *level.chunk;
   Run<Entry>& run = entries[depth];
   const std::size_t count = static_cast<std::size_t>(chunk.GetCount());
-  if (depth > 0 && count > 0 && count <= kMovedOut) {
+  const bool movesOut = depth > 0 && count > 0 && count <= kMovedOut;
+  // What can fail comes first: the entries stay the open chunk's until the end.
+  Entry* moved = movesOut ? arena->AllocArray<Entry>(count) : nullptr;
+  const bool folds = depth > 0 && count <= kMovedOut && !level.madeSubs;
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> made(depth > 0 && !folds ? new (*arena) kvx_CUtilRyxChunk
+                                                           : nullptr);
+  if (movesOut) {
     // A small chunk's entries join the objects read after them, and the run starts over for
     // the next chunk at this depth: a tree then lies in a few streams of memory rather than
     // one a depth, which a deep tree's teardown would walk a miss at a time.
-    Entry* moved = arena->AllocArray<Entry>(count);
     Relocate(run.start, count, moved);
     chunk.entries = moved;
     run.top = run.start;
@@ -279,6 +307,7 @@ void kvx_CUtilRyxTreeBuilder::EndChunk() {
     if (at == Shapes::kKept) at = (ofDepth.last + 1) % Shapes::kKept;
     ofDepth.kept[at] = Shape{chunk.entries, chunk.GetCount(), name};
     ofDepth.last = at;
+    Hand(chunk, made.Get(), levels[depth - 1]);
   }
   for (std::size_t i = undo.size(); i > level.undoStart; --i) {
     marks[undo[i - 1].number] = undo[i - 1].mark;

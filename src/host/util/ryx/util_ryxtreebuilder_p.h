@@ -7,8 +7,10 @@
 // Where things go: the entries of the open chunk at each depth grow in a run of their own
 // (sibling chunks at one depth follow one another in the same block); a run that outgrows its
 // block moves once to a block twice its size. A sub-chunk of a few entries moves them out when
-// it ends, next to what was read after it, and its run starts over. A field, its items and their
-// bytes lie together, placed when the field ends. Duplicates are ruled out without a search: a
+// it ends, next to what was read after it, and its run starts over; it stays folded, without a
+// chunk object, unless it holds a made one. An open sub-chunk is read into a chunk object of
+// the builder's, one a depth, whose entries go to a chunk of the tree's when it ends larger. A
+// field, its items and their bytes lie together, placed when the field ends. Duplicates are ruled out without a search: a
 // name that follows the chunk's names in order (shorter first, then by bytes) or the one the last
 // chunk of the same name at that depth had at the same place is new; any other name of the pool is
 // a duplicate when it bears the chunk's mark. Only a chunk that holds a long run's own names, which
@@ -181,9 +183,15 @@ class kvx_CUtilRyxTreeBuilder {
     bool inOrder = true;
     // How many entries from the start have the names of the shape: those differ too.
     int shapeRun = 0;
+    // A sub-chunk among its entries is made: the level's own chunk is then made too, for its
+    // parent.
+    bool madeSubs = false;
     kvx_CUtilRyxNameIndex index;  // of a large level out of order, not by marks
   };
   Status Begin(std::string_view name, int line, int col, bool isChunk, int& firstIndex);
+  // Gives the entries of open, the innermost open sub-chunk as it ends, to its entry in holder:
+  // to made, a chunk of the tree's, or else folded.
+  void Hand(kvx_CUtilRyxChunk& open, kvx_CUtilRyxChunk* made, Level& holder) noexcept;
   // The guess for a chunk of a name beginning at depth (at least 1); its name is name.
   Shape ShapeOf(std::size_t depth, const kvx_CUtilStrEntry* name) const noexcept;
   // The entries the root will likely hold when it has count of them now; 0 for no guess.
@@ -226,6 +234,8 @@ class kvx_CUtilRyxTreeBuilder {
   std::uint64_t serials = 0;
   kvx_CUtilPtr<kvx_CUtilStrPack> ownNames;  // where the names not shared go
   std::vector<Level> levels;
+  // The chunk object that reads the open sub-chunk at each depth below the root.
+  std::vector<kvx_CUtilPtr<kvx_CUtilRyxChunk>> open;
   std::vector<Run<Entry>> entries;  // one a depth
   std::vector<Shapes> shapes;       // one a depth below the root
   std::vector<Item> items;          // of the open field

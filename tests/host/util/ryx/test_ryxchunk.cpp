@@ -158,6 +158,141 @@ TEST(RyxField, MakingAnEmptyReadFieldThrowsOnlyForMemoryAndKeepsTheEntry) {
   EXPECT_EQ(chunk->GetField(0), field);
 }
 
+// Readers leave a sub-chunk of a few entries unmade (folded) unless it holds a made one, and an
+// empty one too; until asked for it behaves as a chunk everywhere, and once asked for it is one
+// chunk in its place in the tree, keeping the places read.
+constexpr const char* kSmallChunks =
+    "big {\n"
+    "  a = 1;\n  b = 2;\n  c = 3;\n  d = 4;\n  e = 5;\n"
+    "  small {\n    x = 1;\n  }\n"
+    "}\n"
+    "s {\n  v = \"x\";\n  in {\n    w = 2;\n  }\n}\n"
+    "h {\n  large {\n    p = 1;\n    q = 2;\n    r = 3;\n    t = 4;\n    u = 5;\n  }\n}\n"
+    "e {}\n";
+
+kvx_CUtilPtr<kvx_CUtilRyxChunk> BuildSmallChunks() {
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> built(new kvx_CUtilRyxChunk);
+  kvx_CUtilRyxChunk* big = built->AddChunk(nullptr, {}, Str("big"));
+  for (const char* name : {"a", "b", "c", "d", "e"}) {
+    big->AddField(nullptr, {}, Str(name))->AppendInt(name[0] - 'a' + 1);
+  }
+  big->AddChunk(nullptr, {}, Str("small"))->AddField(nullptr, {}, Str("x"))->AppendInt(1);
+  kvx_CUtilRyxChunk* s = built->AddChunk(nullptr, {}, Str("s"));
+  s->AddField(nullptr, {}, Str("v"))->AppendStr("x");
+  s->AddChunk(nullptr, {}, Str("in"))->AddField(nullptr, {}, Str("w"))->AppendInt(2);
+  kvx_CUtilRyxChunk* large =
+      built->AddChunk(nullptr, {}, Str("h"))->AddChunk(nullptr, {}, Str("large"));
+  int value = 1;
+  for (const char* name : {"p", "q", "r", "t", "u"}) {
+    large->AddField(nullptr, {}, Str(name))->AppendInt(value++);
+  }
+  built->AddChunk(nullptr, {}, Str("e"));
+  return built;
+}
+
+TEST(RyxChunk, ASmallReadSubChunkIsMadeWhenFirstAskedFor) {
+  const kvx_CUtilPtr<kvx_CUtilRyxChunk> built = BuildSmallChunks();
+  std::string binary;
+  kvx_CUtilRyxWork::WriteBinary(binary, built.Get());
+  const kvx_CUtilPtr<kvx_CUtilRyxChunk> fromText = Read(kSmallChunks);
+  const kvx_CUtilPtr<kvx_CUtilRyxChunk> fromBinary =
+      kvx_CUtilRyxWork::ReadBinary(nullptr, Str("t"), binary);
+  for (kvx_CUtilRyxChunk* read : {fromText.Get(), fromBinary.Get()}) {
+    ASSERT_TRUE(read);
+    // Unmade: equality both ways, copies, height and both written forms.
+    EXPECT_TRUE(read->IsEqual(*built));
+    EXPECT_TRUE(built->IsEqual(*read));
+    EXPECT_FALSE(read->IsEqual(*Read("big {}\ns { v = \"x\"; in { w = 3; } }\nh {}\ne {}")));
+    const kvx_CUtilPtr<kvx_CUtilRyxChunk> copy = read->CalcCopy();
+    EXPECT_TRUE(copy->IsEqual(*built));
+    EXPECT_EQ(read->CalcHeight(), 2);
+    EXPECT_EQ(TextOf(read), kSmallChunks);
+    std::string again;
+    kvx_CUtilRyxWork::WriteBinary(again, read);
+    EXPECT_EQ(again, binary);
+    if (read == fromText.Get()) {
+      EXPECT_EQ(copy->FindChunk("s")->FindChunk("in")->CalcInfo(0), "t:14:5");
+    }
+
+    // Asked for: one chunk from then on, under its holder, at its depth.
+    kvx_CUtilRyxChunk* s = read->FindChunk("s");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(read->GetChunk(1), s);
+    EXPECT_EQ(s->GetParent(), read);
+    kvx_CUtilRyxChunk* in = s->FindChunk("in");
+    ASSERT_TRUE(in);
+    EXPECT_EQ(s->GetChunk(1), in);
+    EXPECT_EQ(in->GetParent(), s);
+    EXPECT_EQ(in->CalcDepth(), 2);
+    EXPECT_EQ(read->FindChunk("big")->FindChunk("small")->GetParent(), read->FindChunk("big"));
+    kvx_CUtilRyxChunk* h = read->FindChunk("h");
+    EXPECT_EQ(h->FindChunk("large")->GetParent(), h);
+    EXPECT_EQ(h->FindChunk("large")->CalcDepth(), 2);
+    kvx_CUtilRyxChunk* e = read->FindChunk("e");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->GetCount(), 0);
+    EXPECT_EQ(e->GetParent(), read);
+    EXPECT_EQ(read->FindChunk("e"), e);
+    if (read == fromText.Get()) {
+      EXPECT_EQ(in->CalcInfo(0), "t:14:5");
+      EXPECT_EQ(s->CalcInfo(0), "t:12:3");
+      EXPECT_EQ(h->FindChunk("large")->CalcInfo(4), "t:23:5");
+    }
+    EXPECT_EQ(in->GetField(0)->GetInt(0), 2);
+    EXPECT_TRUE(read->IsEqual(*built));
+
+    // Made, it is edited as any other chunk, and kept it outlives its tree.
+    in->AddField(nullptr, {}, Str("z"))->AppendInt(9);
+    e->AddChunk(nullptr, {}, Str("f"));
+    EXPECT_FALSE(read->IsEqual(*built));
+    EXPECT_NE(TextOf(read).find("    w = 2;\n    z = 9;\n"), std::string::npos);
+    EXPECT_NE(TextOf(read).find("e {\n  f {}\n}\n"), std::string::npos);
+  }
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> kept(Read(kSmallChunks)->FindChunk("s")->FindChunk("in"));
+  EXPECT_EQ(kept->GetParent(), nullptr);
+  EXPECT_EQ(kept->CalcInfo(0), "t:14:5");
+  EXPECT_EQ(kept->GetField(0)->GetInt(0), 2);
+}
+
+// Removing, copying or renaming an unmade sub-chunk needs it made no more than reading does.
+TEST(RyxChunk, UnmadeSubChunksAreEditedWithoutLeaks) {
+  kvx_CTestAllocHooks hooks;
+  {
+    const kvx_CUtilPtr<kvx_CUtilRyxChunk> read = Read(kSmallChunks);
+    ASSERT_TRUE(read);
+    kvx_CUtilPtr<kvx_CUtilRyxChunk> other(new kvx_CUtilRyxChunk);
+    ASSERT_TRUE(other->InsertCopy(nullptr, {}, 0, Str("copied"), *read, 1));
+    EXPECT_EQ(other->GetChunk(0)->GetParent(), other.Get());
+    EXPECT_EQ(other->GetChunk(0)->CalcInfo(0), "t:12:3");
+    EXPECT_EQ(TextOf(other.Get()), "copied {\n  v = \"x\";\n  in {\n    w = 2;\n  }\n}\n");
+    ASSERT_TRUE(read->Rename(nullptr, {}, 1, Str("renamed")));
+    EXPECT_EQ(read->FindChunk("renamed")->GetField(0)->GetStrView(0), "x");
+    read->Remove(0);
+    read->FindChunk("h")->Remove(0);
+    EXPECT_EQ(TextOf(read.Get()),
+              "renamed {\n  v = \"x\";\n  in {\n    w = 2;\n  }\n}\nh {}\ne {}\n");
+    read->Clear();
+  }
+  EXPECT_EQ(hooks.GetLiveCount(), 0u);
+}
+
+TEST(RyxChunk, MakingAnUnmadeSubChunkThrowsOnlyForMemoryAndKeepsTheEntry) {
+  for (const char* name : {"s", "e"}) {
+    const kvx_CUtilPtr<kvx_CUtilRyxChunk> read = Read(kSmallChunks);
+    const int index = read->FindIndex(name);
+    kvx_CTestAllocHooks hooks;
+    kvx_CUtilRyxChunk* made = nullptr;
+    EXPECT_EQ(kvx_TestEachAllocFailure(
+                  hooks, [&] { made = read->GetChunk(index); },
+                  [&] { EXPECT_EQ(TextOf(read.Get()), kSmallChunks) << name; }),
+              1)
+        << name;
+    ASSERT_TRUE(made);
+    EXPECT_EQ(read->GetChunk(index), made) << name;
+    EXPECT_EQ(made->GetParent(), read.Get()) << name;
+  }
+}
+
 TEST(RyxField, SetSingleStrReplacesEverything) {
   kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = Read("f = \"one\", 2, 3.0;");
   kvx_CUtilRyxField* field = chunk->GetField(0);
