@@ -212,15 +212,30 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view 
   entry->col = static_cast<std::uint32_t>(col);
   if (level.index.IsBuilt()) level.index.Add(name, index);
   if (isChunk) {
-    if (open.size() <= depth)
-      open.push_back(kvx_CUtilPtr<kvx_CUtilRyxChunk>(new kvx_CUtilRyxChunk));
-    kvx_CUtilRyxChunk* sub = open[depth].Get();
-    // Empty until it ends, when it gets its entries.
+    // A chunk whose last one of its name at its depth was small is read into the builder's
+    // object, to stay folded if it ends small too; any other is made at once, in front of what
+    // it holds, as a teardown walks them.
+    const Shape shape = ShapeOf(depth + 1, entry->name.GetEntry());
+    const bool inBuilder = shapes.size() > depth && shape.count <= static_cast<int>(kMovedOut);
+    kvx_CUtilRyxChunk* sub;
+    if (inBuilder) {
+      if (open.size() <= depth) open.resize(depth + 1);
+      if (!open[depth]) open[depth] = new kvx_CUtilRyxChunk;
+      sub = open[depth].Get();
+    } else {
+      sub = new (*arena) kvx_CUtilRyxChunk;
+      entry->obj.Set(sub);
+      SetEmpty(sub->context, context);
+      sub->parent = &chunk;
+      level.madeSubs = true;
+    }
+    // Only now: a chunk whose allocation failed leaves an entry that tears down as a field.
     entry->isChunk = 1;
     if (entries.size() <= depth + 1) entries.emplace_back();
     entries[depth + 1].Open();
     levels.emplace_back(sub, ++serials, undo.size());
-    levels.back().shape = ShapeOf(depth + 1, entry->name.GetEntry());
+    levels.back().shape = shape;
+    levels.back().inBuilder = inBuilder;
   }
   return Status::Ok;
 }
@@ -285,9 +300,9 @@ void kvx_CUtilRyxTreeBuilder::EndChunk() {
   const bool movesOut = depth > 0 && count > 0 && count <= kMovedOut;
   // What can fail comes first: the entries stay the open chunk's until the end.
   Entry* moved = movesOut ? arena->AllocArray<Entry>(count) : nullptr;
-  const bool folds = depth > 0 && count <= kMovedOut && !level.madeSubs;
-  kvx_CUtilPtr<kvx_CUtilRyxChunk> made(depth > 0 && !folds ? new (*arena) kvx_CUtilRyxChunk
-                                                           : nullptr);
+  const bool folds = level.inBuilder && count <= kMovedOut && !level.madeSubs;
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> made(level.inBuilder && !folds ? new (*arena) kvx_CUtilRyxChunk
+                                                                 : nullptr);
   if (movesOut) {
     // A small chunk's entries join the objects read after them, and the run starts over for
     // the next chunk at this depth: a tree then lies in a few streams of memory rather than
@@ -307,7 +322,7 @@ void kvx_CUtilRyxTreeBuilder::EndChunk() {
     if (at == Shapes::kKept) at = (ofDepth.last + 1) % Shapes::kKept;
     ofDepth.kept[at] = Shape{chunk.entries, chunk.GetCount(), name};
     ofDepth.last = at;
-    Hand(chunk, made.Get(), levels[depth - 1]);
+    if (level.inBuilder) Hand(chunk, made.Get(), levels[depth - 1]);
   }
   for (std::size_t i = undo.size(); i > level.undoStart; --i) {
     marks[undo[i - 1].number] = undo[i - 1].mark;

@@ -8,13 +8,14 @@
 // (sibling chunks at one depth follow one another in the same block); a run that outgrows its
 // block moves once to a block twice its size. A sub-chunk of a few entries moves them out when
 // it ends, next to what was read after it, and its run starts over; it stays folded, without a
-// chunk object, unless it holds a made one. An open sub-chunk is read into a chunk object of
-// the builder's, one a depth, whose entries go to a chunk of the tree's when it ends larger. A
-// field, its items and their bytes lie together, placed when the field ends. Duplicates are ruled out without a search: a
-// name that follows the chunk's names in order (shorter first, then by bytes) or the one the last
-// chunk of the same name at that depth had at the same place is new; any other name of the pool is
-// a duplicate when it bears the chunk's mark. Only a chunk that holds a long run's own names, which
-// the pool never sees, searches them, in an index.
+// chunk object, unless it holds a made one. A sub-chunk that is likely small (the last one of its
+// name at its depth was) is read into a chunk object of the builder's, one a depth, whose
+// entries go to a chunk of the tree's if it ends larger; others are made when they begin. A
+// field, its items and their bytes lie together, placed when the field ends. Duplicates are ruled
+// out without a search: a name that follows the chunk's names in order (shorter first, then by
+// bytes) or the one the last chunk of the same name at that depth had at the same place is new; any
+// other name of the pool is a duplicate when it bears the chunk's mark. Only a chunk that holds a
+// long run's own names, which the pool never sees, searches them, in an index.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -183,6 +184,8 @@ class kvx_CUtilRyxTreeBuilder {
     bool inOrder = true;
     // How many entries from the start have the names of the shape: those differ too.
     int shapeRun = 0;
+    // Read into the builder's object (open), to be folded or made when it ends.
+    bool inBuilder = false;
     // A sub-chunk among its entries is made: the level's own chunk is then made too, for its
     // parent.
     bool madeSubs = false;
@@ -234,7 +237,7 @@ class kvx_CUtilRyxTreeBuilder {
   std::uint64_t serials = 0;
   kvx_CUtilPtr<kvx_CUtilStrPack> ownNames;  // where the names not shared go
   std::vector<Level> levels;
-  // The chunk object that reads the open sub-chunk at each depth below the root.
+  // The chunk object that reads a likely small open sub-chunk at each depth below the root.
   std::vector<kvx_CUtilPtr<kvx_CUtilRyxChunk>> open;
   std::vector<Run<Entry>> entries;  // one a depth
   std::vector<Shapes> shapes;       // one a depth below the root

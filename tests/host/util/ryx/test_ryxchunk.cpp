@@ -158,35 +158,38 @@ TEST(RyxField, MakingAnEmptyReadFieldThrowsOnlyForMemoryAndKeepsTheEntry) {
   EXPECT_EQ(chunk->GetField(0), field);
 }
 
-// Readers leave a sub-chunk of a few entries unmade (folded) unless it holds a made one, and an
-// empty one too; until asked for it behaves as a chunk everywhere, and once asked for it is one
-// chunk in its place in the tree, keeping the places read.
+// Readers leave a sub-chunk of a few entries unmade (folded) when the last one of its name at
+// its depth was small too and it holds no made one, and an empty one likewise; until asked for
+// it behaves as a chunk everywhere, and once asked for it is one chunk in its place in the tree,
+// keeping the places read. The text has every case: t0 is the first of its depth (made at once),
+// s holds a made one (the first of its depth), e is empty, f and the in inside it are folded, g
+// ends larger than guessed, and h, after g, is made at once with its large one made at its end.
 constexpr const char* kSmallChunks =
-    "big {\n"
-    "  a = 1;\n  b = 2;\n  c = 3;\n  d = 4;\n  e = 5;\n"
-    "  small {\n    x = 1;\n  }\n"
-    "}\n"
+    "t0 {\n  x = 0;\n}\n"
     "s {\n  v = \"x\";\n  in {\n    w = 2;\n  }\n}\n"
-    "h {\n  large {\n    p = 1;\n    q = 2;\n    r = 3;\n    t = 4;\n    u = 5;\n  }\n}\n"
-    "e {}\n";
+    "e {}\n"
+    "f {\n  v = \"y\";\n  in {\n    w = 3;\n  }\n}\n"
+    "g {\n  a = 1;\n  b = 2;\n  c = 3;\n  d = 4;\n  u = 5;\n}\n"
+    "h {\n  large {\n    p = 1;\n    q = 2;\n    r = 3;\n    t = 4;\n    u = 5;\n  }\n}\n";
 
+// The chunk of kSmallChunks, built through the interface.
 kvx_CUtilPtr<kvx_CUtilRyxChunk> BuildSmallChunks() {
   kvx_CUtilPtr<kvx_CUtilRyxChunk> built(new kvx_CUtilRyxChunk);
-  kvx_CUtilRyxChunk* big = built->AddChunk(nullptr, {}, Str("big"));
-  for (const char* name : {"a", "b", "c", "d", "e"}) {
-    big->AddField(nullptr, {}, Str(name))->AppendInt(name[0] - 'a' + 1);
+  const auto addInts = [](kvx_CUtilRyxChunk* chunk, std::initializer_list<const char*> names,
+                          int first) {
+    for (const char* name : names) chunk->AddField(nullptr, {}, Str(name))->AppendInt(first++);
+  };
+  addInts(built->AddChunk(nullptr, {}, Str("t0")), {"x"}, 0);
+  int value = 2;
+  for (const char* name : {"s", "e", "f"}) {
+    kvx_CUtilRyxChunk* chunk = built->AddChunk(nullptr, {}, Str(name));
+    if (std::string_view(name) == "e") continue;
+    chunk->AddField(nullptr, {}, Str("v"))->AppendStr(value == 2 ? "x" : "y");
+    addInts(chunk->AddChunk(nullptr, {}, Str("in")), {"w"}, value++);
   }
-  big->AddChunk(nullptr, {}, Str("small"))->AddField(nullptr, {}, Str("x"))->AppendInt(1);
-  kvx_CUtilRyxChunk* s = built->AddChunk(nullptr, {}, Str("s"));
-  s->AddField(nullptr, {}, Str("v"))->AppendStr("x");
-  s->AddChunk(nullptr, {}, Str("in"))->AddField(nullptr, {}, Str("w"))->AppendInt(2);
-  kvx_CUtilRyxChunk* large =
-      built->AddChunk(nullptr, {}, Str("h"))->AddChunk(nullptr, {}, Str("large"));
-  int value = 1;
-  for (const char* name : {"p", "q", "r", "t", "u"}) {
-    large->AddField(nullptr, {}, Str(name))->AppendInt(value++);
-  }
-  built->AddChunk(nullptr, {}, Str("e"));
+  addInts(built->AddChunk(nullptr, {}, Str("g")), {"a", "b", "c", "d", "u"}, 1);
+  addInts(built->AddChunk(nullptr, {}, Str("h"))->AddChunk(nullptr, {}, Str("large")),
+          {"p", "q", "r", "t", "u"}, 1);
   return built;
 }
 
@@ -199,10 +202,14 @@ TEST(RyxChunk, ASmallReadSubChunkIsMadeWhenFirstAskedFor) {
       kvx_CUtilRyxWork::ReadBinary(nullptr, Str("t"), binary);
   for (kvx_CUtilRyxChunk* read : {fromText.Get(), fromBinary.Get()}) {
     ASSERT_TRUE(read);
+    const bool fromTextRead = read == fromText.Get();
     // Unmade: equality both ways, copies, height and both written forms.
     EXPECT_TRUE(read->IsEqual(*built));
     EXPECT_TRUE(built->IsEqual(*read));
-    EXPECT_FALSE(read->IsEqual(*Read("big {}\ns { v = \"x\"; in { w = 3; } }\nh {}\ne {}")));
+    const kvx_CUtilPtr<kvx_CUtilRyxChunk> other = BuildSmallChunks();
+    other->FindChunk("f")->FindChunk("in")->GetField(0)->SetSingleStr("3");
+    EXPECT_FALSE(read->IsEqual(*other));
+    EXPECT_FALSE(other->IsEqual(*read));
     const kvx_CUtilPtr<kvx_CUtilRyxChunk> copy = read->CalcCopy();
     EXPECT_TRUE(copy->IsEqual(*built));
     EXPECT_EQ(read->CalcHeight(), 2);
@@ -210,48 +217,50 @@ TEST(RyxChunk, ASmallReadSubChunkIsMadeWhenFirstAskedFor) {
     std::string again;
     kvx_CUtilRyxWork::WriteBinary(again, read);
     EXPECT_EQ(again, binary);
-    if (read == fromText.Get()) {
-      EXPECT_EQ(copy->FindChunk("s")->FindChunk("in")->CalcInfo(0), "t:14:5");
+    if (fromTextRead) {
+      EXPECT_EQ(copy->FindChunk("f")->FindChunk("in")->CalcInfo(0), "t:14:5");
     }
 
-    // Asked for: one chunk from then on, under its holder, at its depth.
-    kvx_CUtilRyxChunk* s = read->FindChunk("s");
-    ASSERT_TRUE(s);
-    EXPECT_EQ(read->GetChunk(1), s);
-    EXPECT_EQ(s->GetParent(), read);
-    kvx_CUtilRyxChunk* in = s->FindChunk("in");
-    ASSERT_TRUE(in);
-    EXPECT_EQ(s->GetChunk(1), in);
-    EXPECT_EQ(in->GetParent(), s);
-    EXPECT_EQ(in->CalcDepth(), 2);
-    EXPECT_EQ(read->FindChunk("big")->FindChunk("small")->GetParent(), read->FindChunk("big"));
-    kvx_CUtilRyxChunk* h = read->FindChunk("h");
-    EXPECT_EQ(h->FindChunk("large")->GetParent(), h);
-    EXPECT_EQ(h->FindChunk("large")->CalcDepth(), 2);
-    kvx_CUtilRyxChunk* e = read->FindChunk("e");
-    ASSERT_TRUE(e);
-    EXPECT_EQ(e->GetCount(), 0);
-    EXPECT_EQ(e->GetParent(), read);
-    EXPECT_EQ(read->FindChunk("e"), e);
-    if (read == fromText.Get()) {
-      EXPECT_EQ(in->CalcInfo(0), "t:14:5");
-      EXPECT_EQ(s->CalcInfo(0), "t:12:3");
-      EXPECT_EQ(h->FindChunk("large")->CalcInfo(4), "t:23:5");
+    // Asked for: one chunk from then on, under its holder, at its depth, its places kept.
+    struct Case {
+      const char* holder;  // empty for the root
+      const char* name;
+      int count;
+      const char* firstPlace;  // of its first entry, read from the text
+    };
+    const Case cases[] = {
+        {"", "t0", 1, "t:2:3"}, {"", "s", 2, "t:5:3"},  {"s", "in", 1, "t:7:5"},
+        {"", "e", 0, ""},       {"", "f", 2, "t:12:3"}, {"f", "in", 1, "t:14:5"},
+        {"", "g", 5, "t:18:3"}, {"", "h", 1, "t:25:3"}, {"h", "large", 5, "t:26:5"},
+    };
+    for (const Case& c : cases) {
+      kvx_CUtilRyxChunk* holder = *c.holder ? read->FindChunk(c.holder) : read;
+      ASSERT_TRUE(holder) << c.holder;
+      kvx_CUtilRyxChunk* chunk = holder->FindChunk(c.name);
+      ASSERT_TRUE(chunk) << c.name;
+      EXPECT_EQ(holder->GetChunk(holder->FindIndex(c.name)), chunk) << c.name;
+      EXPECT_EQ(chunk->GetParent(), holder) << c.name;
+      EXPECT_EQ(chunk->CalcDepth(), *c.holder ? 2 : 1) << c.name;
+      ASSERT_EQ(chunk->GetCount(), c.count) << c.name;
+      if (fromTextRead && c.count) {
+        EXPECT_EQ(chunk->CalcInfo(0), c.firstPlace) << c.name;
+      }
     }
-    EXPECT_EQ(in->GetField(0)->GetInt(0), 2);
     EXPECT_TRUE(read->IsEqual(*built));
 
-    // Made, it is edited as any other chunk, and kept it outlives its tree.
+    // Made, it is edited as any other chunk.
+    kvx_CUtilRyxChunk* in = read->FindChunk("f")->FindChunk("in");
     in->AddField(nullptr, {}, Str("z"))->AppendInt(9);
-    e->AddChunk(nullptr, {}, Str("f"));
+    read->FindChunk("e")->AddChunk(nullptr, {}, Str("sub"));
     EXPECT_FALSE(read->IsEqual(*built));
-    EXPECT_NE(TextOf(read).find("    w = 2;\n    z = 9;\n"), std::string::npos);
-    EXPECT_NE(TextOf(read).find("e {\n  f {}\n}\n"), std::string::npos);
+    EXPECT_NE(TextOf(read).find("    w = 3;\n    z = 9;\n"), std::string::npos);
+    EXPECT_NE(TextOf(read).find("e {\n  sub {}\n}\n"), std::string::npos);
   }
-  kvx_CUtilPtr<kvx_CUtilRyxChunk> kept(Read(kSmallChunks)->FindChunk("s")->FindChunk("in"));
+  // Kept, it outlives its tree, the tree's memory with it.
+  kvx_CUtilPtr<kvx_CUtilRyxChunk> kept(Read(kSmallChunks)->FindChunk("f")->FindChunk("in"));
   EXPECT_EQ(kept->GetParent(), nullptr);
   EXPECT_EQ(kept->CalcInfo(0), "t:14:5");
-  EXPECT_EQ(kept->GetField(0)->GetInt(0), 2);
+  EXPECT_EQ(kept->GetField(0)->GetInt(0), 3);
 }
 
 // Removing, copying or renaming an unmade sub-chunk needs it made no more than reading does.
@@ -260,37 +269,38 @@ TEST(RyxChunk, UnmadeSubChunksAreEditedWithoutLeaks) {
   {
     const kvx_CUtilPtr<kvx_CUtilRyxChunk> read = Read(kSmallChunks);
     ASSERT_TRUE(read);
+    const int f = read->FindIndex("f");
     kvx_CUtilPtr<kvx_CUtilRyxChunk> other(new kvx_CUtilRyxChunk);
-    ASSERT_TRUE(other->InsertCopy(nullptr, {}, 0, Str("copied"), *read, 1));
+    ASSERT_TRUE(other->InsertCopy(nullptr, {}, 0, Str("copied"), *read, f));
     EXPECT_EQ(other->GetChunk(0)->GetParent(), other.Get());
     EXPECT_EQ(other->GetChunk(0)->CalcInfo(0), "t:12:3");
-    EXPECT_EQ(TextOf(other.Get()), "copied {\n  v = \"x\";\n  in {\n    w = 2;\n  }\n}\n");
-    ASSERT_TRUE(read->Rename(nullptr, {}, 1, Str("renamed")));
-    EXPECT_EQ(read->FindChunk("renamed")->GetField(0)->GetStrView(0), "x");
-    read->Remove(0);
+    EXPECT_EQ(TextOf(other.Get()), "copied {\n  v = \"y\";\n  in {\n    w = 3;\n  }\n}\n");
+    ASSERT_TRUE(read->Rename(nullptr, {}, f, Str("renamed")));
+    EXPECT_EQ(read->FindChunk("renamed")->GetField(0)->GetStrView(0), "y");
+    read->Remove(read->FindIndex("s"));
+    read->Remove(read->FindIndex("e"));
     read->FindChunk("h")->Remove(0);
-    EXPECT_EQ(TextOf(read.Get()),
-              "renamed {\n  v = \"x\";\n  in {\n    w = 2;\n  }\n}\nh {}\ne {}\n");
+    EXPECT_EQ(read->GetCount(), 4);
+    EXPECT_EQ(TextOf(read.Get()).rfind("t0 {\n  x = 0;\n}\nrenamed {\n  v = \"y\";\n", 0), 0u);
     read->Clear();
   }
   EXPECT_EQ(hooks.GetLiveCount(), 0u);
 }
 
+// An empty one is made through the hooks (a folded one in the tree's arena, which has room).
 TEST(RyxChunk, MakingAnUnmadeSubChunkThrowsOnlyForMemoryAndKeepsTheEntry) {
-  for (const char* name : {"s", "e"}) {
-    const kvx_CUtilPtr<kvx_CUtilRyxChunk> read = Read(kSmallChunks);
-    const int index = read->FindIndex(name);
-    kvx_CTestAllocHooks hooks;
-    kvx_CUtilRyxChunk* made = nullptr;
-    EXPECT_EQ(kvx_TestEachAllocFailure(
-                  hooks, [&] { made = read->GetChunk(index); },
-                  [&] { EXPECT_EQ(TextOf(read.Get()), kSmallChunks) << name; }),
-              1)
-        << name;
-    ASSERT_TRUE(made);
-    EXPECT_EQ(read->GetChunk(index), made) << name;
-    EXPECT_EQ(made->GetParent(), read.Get()) << name;
-  }
+  const kvx_CUtilPtr<kvx_CUtilRyxChunk> read = Read(kSmallChunks);
+  ASSERT_TRUE(read);
+  const int index = read->FindIndex("e");
+  kvx_CTestAllocHooks hooks;
+  kvx_CUtilRyxChunk* made = nullptr;
+  EXPECT_EQ(kvx_TestEachAllocFailure(
+                hooks, [&] { made = read->GetChunk(index); },
+                [&] { EXPECT_EQ(TextOf(read.Get()), kSmallChunks); }),
+            1);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(read->GetChunk(index), made);
+  EXPECT_EQ(made->GetParent(), read.Get());
 }
 
 TEST(RyxField, SetSingleStrReplacesEverything) {
