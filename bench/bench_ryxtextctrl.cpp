@@ -5,12 +5,12 @@
 //                     out then);
 //   StoreCheck floor: GetValue of that control + the chunk reader on the same text in memory.
 // The Load floor is also measured inside Freeze/Thaw, to show what freezing would save.
-// Time: the operation and its floors interleaved; at the largest size also the operation on the
-// 1 MiB sample, in a control of its own, so that the growth from 1 to 8 MiB is a ratio within
-// one turn (a 1 MiB text handled again and again straight after itself stays in the cache,
-// which its first handling does not find). Memory (the *Peak entries): the peak growth of the
-// heap in use over one operation and over its floor, metered at the allocator.
-// The ratio lines at the end give the figures the targets are stated in.
+// Time: the operation and its floors interleaved; at the largest size also the operation and its
+// floor on the 1 MiB sample, in controls of their own, so that the growth from 1 to 8 MiB is a
+// ratio within one turn (a 1 MiB text handled again and again straight after itself stays in
+// the cache, which its first handling does not find), beside the floor's growth. Memory (the *Peak
+// entries): the peak growth of the heap in use over one operation and over its floor, metered at
+// the allocator. The ratio lines at the end give the figures the targets are stated in.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <malloc.h>
@@ -112,8 +112,8 @@ class BenchApp : public wxApp {
   bool OnInit() override { return true; }
 };
 
-// Shown frames of the same size: two with the library's control (the second for the growth
-// base), one with a plain control of the same style; and one sample per size.
+// Shown frames of the same size: two with the library's control and two with a plain control of
+// the same style (the second of each for the growth base); and one sample per size.
 struct Rig {
   Rig() {
     env.GetTextAttr(attr);
@@ -122,13 +122,21 @@ struct Rig {
     baseFrame = NewFrame("growth base");
     baseCtrl = new kvx_CGuiUtilRyxTextCtrl(baseFrame, &env);
     plainFrame = NewFrame("plain");
-    plain = new wxTextCtrl(plainFrame, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, kTextStyle);
-    for (wxFrame* frame : {ctrlFrame, baseFrame, plainFrame}) frame->Show();
+    plain = NewPlain(plainFrame);
+    basePlainFrame = NewFrame("plain growth base");
+    basePlain = NewPlain(basePlainFrame);
+    for (wxFrame* frame : Frames()) frame->Show();
     DrainToIdle();
   }
   ~Rig() {
-    for (wxFrame* frame : {ctrlFrame, baseFrame, plainFrame}) frame->Destroy();
+    for (wxFrame* frame : Frames()) frame->Destroy();
     DrainToIdle();
+  }
+  std::vector<wxFrame*> Frames() const {
+    return {ctrlFrame, baseFrame, plainFrame, basePlainFrame};
+  }
+  static wxTextCtrl* NewPlain(wxFrame* frame) {
+    return new wxTextCtrl(frame, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, kTextStyle);
   }
   static wxFrame* NewFrame(const char* title) {
     return new wxFrame(nullptr, wxID_ANY, title, wxPoint(0, 0), wxSize(1000, 800));
@@ -147,6 +155,8 @@ struct Rig {
   kvx_CGuiUtilRyxTextCtrl* baseCtrl;
   wxFrame* plainFrame;
   wxTextCtrl* plain;
+  wxFrame* basePlainFrame;
+  wxTextCtrl* basePlain;
   std::map<long, Sample> samples;
 };
 
@@ -161,13 +171,13 @@ struct Measured {
   std::vector<std::pair<std::string, Op>> floors;
 };
 
-void PlainLoad(const Sample& sample, bool frozen) {
+void PlainLoad(wxTextCtrl* plain, const Sample& sample, bool frozen) {
   // The toolkit's own string belongs to the floor, so it is made here.
   const wxString text = wxString::FromUTF8(sample.text.data(), sample.text.size());
-  if (frozen) g_rig->plain->Freeze();
-  g_rig->plain->SetValue(text);
-  g_rig->plain->SetStyle(0, g_rig->plain->GetLastPosition(), g_rig->attr);
-  if (frozen) g_rig->plain->Thaw();
+  if (frozen) plain->Freeze();
+  plain->SetValue(text);
+  plain->SetStyle(0, plain->GetLastPosition(), g_rig->attr);
+  if (frozen) plain->Thaw();
   DrainToIdle();
 }
 
@@ -178,10 +188,10 @@ Op LoadOn(kvx_CGuiUtilRyxTextCtrl* ctrl, const Sample& sample) {
   };
 }
 
-Measured LoadOf(const Sample& sample) {
-  return {LoadOn(g_rig->ctrl, sample),
-          {{"floor", [&sample] { PlainLoad(sample, false); }},
-           {"frozen", [&sample] { PlainLoad(sample, true); }}}};
+Measured LoadOf(kvx_CGuiUtilRyxTextCtrl* ctrl, wxTextCtrl* plain, const Sample& sample) {
+  return {LoadOn(ctrl, sample),
+          {{"floor", [plain, &sample] { PlainLoad(plain, sample, false); }},
+           {"frozen", [plain, &sample] { PlainLoad(plain, sample, true); }}}};
 }
 
 // Shows sample in ctrl first.
@@ -195,13 +205,13 @@ Op StoreCheckOn(kvx_CGuiUtilRyxTextCtrl* ctrl, const Sample& sample) {
   };
 }
 
-Measured StoreCheckOf(const Sample& sample) {
+Measured StoreCheckOf(kvx_CGuiUtilRyxTextCtrl* ctrl, wxTextCtrl* plain, const Sample& sample) {
   // The plain control holds the text as the library's does after Load: styled and laid out.
-  PlainLoad(sample, false);
-  return {StoreCheckOn(g_rig->ctrl, sample),
-          {{"floor", [&sample] {
+  PlainLoad(plain, sample, false);
+  return {StoreCheckOn(ctrl, sample),
+          {{"floor", [plain, &sample] {
               {
-                const wxString text = g_rig->plain->GetValue();
+                const wxString text = plain->GetValue();
                 benchmark::DoNotOptimize(text);
               }
               sample.stream->SetPos(0, 0);
@@ -216,27 +226,31 @@ void Counters(benchmark::State& state, const Sample& sample) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sample.text.size()));
 }
 
-// A measured operation of the library: with its floors on a sample, and alone on another
-// control.
+// A measured operation of the library with its floors on a sample, in a library control and a
+// plain one.
 struct Operation {
   const char* name;
-  Measured (*of)(const Sample&);
-  Op (*on)(kvx_CGuiUtilRyxTextCtrl* ctrl, const Sample& sample);
+  Measured (*of)(kvx_CGuiUtilRyxTextCtrl* ctrl, wxTextCtrl* plain, const Sample& sample);
   int iterations[std::size(kSizes)];  // enough for a steady median in a few minutes in all
 };
 
 // The operation and its floors in turn (kvx_CBenchInterleave), at the largest size with the
-// operation on the growth base too. The iteration time is the operation's. Counters: the
-// medians of the times, and the medians of the ratios within one iteration (robust against the
-// odd slow run on a busy machine).
+// operation and its floor on the growth base too. The iteration time is the operation's.
+// Counters: the medians of the times, and the medians of the ratios within one iteration
+// (robust against the odd slow run on a busy machine).
 void Time(benchmark::State& state, const Operation& operation) {
   const Sample& sample = g_rig->SampleOf(state.range(0));
   const bool largest = state.range(0) == kSizes[std::size(kSizes) - 1];
-  const Measured measured = operation.of(sample);
+  const Measured measured = operation.of(g_rig->ctrl, g_rig->plain, sample);
   std::vector<kvx_CBenchInterleave::Op> ops{{"op", measured.op}};
   for (const auto& [name, floor] : measured.floors) ops.emplace_back(name, floor);
-  if (largest)
-    ops.emplace_back("base", operation.on(g_rig->baseCtrl, g_rig->SampleOf(kGrowthBase)));
+  const std::size_t base = ops.size();
+  if (largest) {
+    const Measured onBase =
+        operation.of(g_rig->baseCtrl, g_rig->basePlain, g_rig->SampleOf(kGrowthBase));
+    ops.emplace_back("base", onBase.op);
+    ops.emplace_back("base_floor", onBase.floors[0].second);
+  }
   kvx_CBenchInterleave timing(std::move(ops));
   timing.Run(state, 0);
   state.counters["op_ms"] = timing.MedianSeconds(0) * 1e3;
@@ -245,14 +259,17 @@ void Time(benchmark::State& state, const Operation& operation) {
   for (std::size_t k = 2; k <= measured.floors.size(); ++k) {
     state.counters[timing.GetName(k) + "_ratio"] = timing.MedianRatio(k, 1);
   }
-  if (largest) state.counters["growth"] = timing.MedianRatio(0, timing.GetCount() - 1);
+  if (largest) {
+    state.counters["growth"] = timing.MedianRatio(0, base);
+    state.counters["floor_growth"] = timing.MedianRatio(1, base + 1);
+  }
   Counters(state, sample);
 }
 
 // The median of three peaks of the operation and of its floor.
-void Peak(benchmark::State& state, Measured (*of)(const Sample&)) {
+void Peak(benchmark::State& state, const Operation& operation) {
   const Sample& sample = g_rig->SampleOf(state.range(0));
-  const Measured measured = of(sample);
+  const Measured measured = operation.of(g_rig->ctrl, g_rig->plain, sample);
   const auto median = [](const Op& op) {
     std::vector<double> peaks;
     for (int run = 0; run < 3; ++run) peaks.push_back(PeakGrowthMiB(op));
@@ -300,14 +317,16 @@ void PrintTargets(const kvx_CBenchReport& report) {
     }
   }
   for (const char* operation : {"Load", "StoreCheck"}) {
+    const std::string largest = NameOf(operation, kSizes[std::size(kSizes) - 1]);
     report.PrintRatio(std::string(operation) + " time, 8 MiB / 1 MiB, in one turn",
-                      report.Counter(NameOf(operation, kSizes[std::size(kSizes) - 1]), "growth"),
-                      kvx_CBenchReport::AtMost, 9.0);
+                      report.Counter(largest, "growth"), kvx_CBenchReport::AtMost, 9.0);
+    report.PrintRatio(std::string(operation) + " floor time, 8 MiB / 1 MiB, in one turn",
+                      report.Counter(largest, "floor_growth"));
   }
 }
 
-const Operation kOperations[] = {{"Load", LoadOf, LoadOn, {101, 25, 7}},
-                                 {"StoreCheck", StoreCheckOf, StoreCheckOn, {401, 101, 25}}};
+const Operation kOperations[] = {{"Load", LoadOf, {101, 25, 7}},
+                                 {"StoreCheck", StoreCheckOf, {401, 101, 25}}};
 
 void Register() {
   for (std::size_t size = 0; size < std::size(kSizes); ++size) {
@@ -321,11 +340,11 @@ void Register() {
     }
   }
   for (const long size : kSizes) {
-    for (const Operation& entry : kOperations) {
+    for (const Operation& operation : kOperations) {
       if (!kHeapMetered) break;
-      const auto of = entry.of;
-      benchmark::RegisterBenchmark((std::string(entry.name) + "Peak").c_str(),
-                                   [of](benchmark::State& state) { Peak(state, of); })
+      benchmark::RegisterBenchmark(
+          (std::string(operation.name) + "Peak").c_str(),
+          [&operation](benchmark::State& state) { Peak(state, operation); })
           ->Arg(size)
           ->Iterations(1)
           ->Unit(benchmark::kMillisecond);
