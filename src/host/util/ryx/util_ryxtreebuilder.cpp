@@ -49,6 +49,7 @@ kvx_CUtilRyxTreeBuilder::kvx_CUtilRyxTreeBuilder(const kvx_CUtilStr& context, st
   root->context = context;
   levels.emplace_back(root.Get(), ++serials, 0);
   entries.emplace_back();
+  series.emplace_back();
 }
 
 kvx_CUtilRyxTreeBuilder::~kvx_CUtilRyxTreeBuilder() = default;
@@ -142,12 +143,39 @@ bool IsBefore(std::string_view a, std::string_view b) noexcept {
   return false;
 }
 
-// A run in order this long stops sharing its names: they are new names (a0, a1, ...) that no
-// other chunk is likely to repeat, and a pool of them would only cost memory and misses.
+// A run in order (or in series) this long stops sharing its names: they are new names (a0, a1,
+// ...) that no other chunk is likely to repeat, and a pool of them would only cost memory and
+// misses.
 constexpr int kSharedInOrder = 64;
 // A chunk searches only once it holds such a run: it is large enough for an index then.
 static_assert(kSharedInOrder >= kvx_CUtilRyxNameIndex::MinCount, "searches take the index");
 
+// The series of a name: the name without its trailing digits (never empty, as a name begins
+// with a letter or '_').
+std::string_view SeriesOf(std::string_view name) noexcept {
+  std::size_t end = name.size();
+  while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') --end;
+  return name.substr(0, end);
+}
+}  // namespace
+
+bool kvx_CUtilRyxTreeBuilder::Series::IsNext(std::string_view name) const noexcept {
+  const std::string_view of = SeriesOf(name);
+  for (int i = 0; i < count; ++i) {
+    if (prefixes[i] == of) return IsBefore(lasts[i], name);
+  }
+  return count < kKept;
+}
+
+void kvx_CUtilRyxTreeBuilder::Series::Take(std::string_view name) noexcept {
+  const std::string_view of = SeriesOf(name);
+  int at = 0;
+  while (at < count && prefixes[at] != of) ++at;
+  if (at == count) prefixes[count++] = of;
+  lasts[at] = name;
+}
+
+namespace {
 // Sets a string known to be empty, inline.
 void SetEmpty(kvx_CUtilStr& to, const kvx_CUtilStr& from) noexcept {
   to.~kvx_CUtilStr();
@@ -177,7 +205,9 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view 
   if (level.inOrder && index > 0 && !IsBefore(chunk.entries[index - 1].name.GetView(), name)) {
     level.inOrder = false;
   }
-  const bool ownName = !shared && level.inOrder && index >= kSharedInOrder;
+  if (level.inSeries && !series[depth].IsNext(name)) level.inSeries = false;
+  const bool distinct = level.inOrder || level.inSeries;
+  const bool ownName = !shared && distinct && index >= kSharedInOrder;
   std::uint32_t number = 0;
   if (!shared && !ownName) {
     number = Intern(name);
@@ -187,7 +217,7 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view 
   int found = -1;
   if (level.byMarks && !continuesShape) {
     if (IsMarkedElseMark(level, number)) found = FindText(chunk, name);
-  } else if (!level.inOrder && !continuesShape) {
+  } else if (!distinct && !continuesShape) {
     found = FindName(level, name);
   }
   if (found >= 0) {
@@ -207,6 +237,7 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view 
   } else {
     SetEmpty(entry->name, *shared);
   }
+  if (level.inSeries) series[depth].Take(entry->name.GetView());
   entry->hasContext = !context.IsEmpty();
   entry->line = static_cast<std::uint32_t>(line);
   entry->col = static_cast<std::uint32_t>(col);
@@ -233,6 +264,8 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view 
     entry->isChunk = 1;
     if (entries.size() <= depth + 1) entries.emplace_back();
     entries[depth + 1].Open();
+    if (series.size() <= depth + 1) series.emplace_back();
+    series[depth + 1].count = 0;
     levels.emplace_back(sub, ++serials, undo.size());
     levels.back().shape = shape;
     levels.back().inBuilder = inBuilder;

@@ -166,6 +166,20 @@ class kvx_CUtilRyxTreeBuilder {
     }
   };
 
+  // The last names of a few series in the open chunk at a depth, a series being the names alike
+  // but for their trailing digits: names that each follow the last one of their series in order
+  // all differ (entry_1, group_1, entry_2, group_2, ...), though out of order taken together.
+  struct Series {
+    static constexpr int kKept = 4;
+    std::string_view prefixes[kKept];
+    std::string_view lasts[kKept];  // each a name as the chunk keeps it
+    int count = 0;
+    // Whether name follows the last one of its series, or begins one that can be kept.
+    bool IsNext(std::string_view name) const noexcept;
+    // Takes name, kept where it stays, as the last one of its series.
+    void Take(std::string_view name) noexcept;
+  };
+
   struct Level {
     Level(kvx_CUtilRyxChunk* open, std::uint64_t serial, std::size_t undoStart)
         : chunk(open), serial(serial), undoStart(undoStart) {}
@@ -182,6 +196,8 @@ class kvx_CUtilRyxTreeBuilder {
     bool runMarked = false;
     // Every name so far followed the one before in order, so they all differ.
     bool inOrder = true;
+    // Every name so far followed the last one of its series in order (Series): they differ too.
+    bool inSeries = true;
     // How many entries from the start have the names of the shape: those differ too.
     int shapeRun = 0;
     // Read into the builder's object (open), to be folded or made when it ends.
@@ -241,6 +257,7 @@ class kvx_CUtilRyxTreeBuilder {
   std::vector<kvx_CUtilPtr<kvx_CUtilRyxChunk>> open;
   std::vector<Run<Entry>> entries;  // one a depth
   std::vector<Shapes> shapes;       // one a depth below the root
+  std::vector<Series> series;       // one a depth
   std::vector<Item> items;          // of the open field
   std::size_t fieldStrBytes = 0;
   std::string strBytes;

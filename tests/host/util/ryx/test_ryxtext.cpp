@@ -349,6 +349,17 @@ std::string Listed(int count, bool inOrder, const std::string& indent = "") {
   return text;
 }
 
+// count names of each of series series interleaved, a line each: a_0, b_0, ..., a_1, b_1, ...
+std::string Series(int series, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    for (int k = 0; k < series; ++k) {
+      text += std::string(1, static_cast<char>('a' + k)) + "_" + std::to_string(i) + " = 1;\n";
+    }
+  }
+  return text;
+}
+
 std::string Nested(int depth) {
   std::string text;
   for (int i = 0; i < depth; ++i) text += "c" + std::to_string(i) + " {\n";
@@ -478,6 +489,15 @@ INSTANTIATE_TEST_SUITE_P(
                     return text + "g17 = 2;";
                   }(),
                   "duplicate_name", 201, 1},
+        // Names that each follow the last one of their series (alike but for trailing digits)
+        // differ too, the series interleaved; a name out of its series, or of a fifth series,
+        // ends that.
+        ErrorCase{"DuplicateEarlyInItsSeries", Series(4, 100) + "c_1 = 2;", "duplicate_name", 401,
+                  1},
+        ErrorCase{"DuplicateAfterAFifthSeries", Series(4, 100) + "e0 = 1;\nb_50 = 2;",
+                  "duplicate_name", 402, 1},
+        ErrorCase{"DuplicateOfTheLastOfItsSeries", Series(3, 100) + "b_99 = 2;", "duplicate_name",
+                  301, 1},
         ErrorCase{"TooDeep", Nested(kvx_CUtilRyxChunk::MaxDepth + 1), "too_deep", 65, 1},
         ErrorCase{"IntTooLarge", "a = 9223372036854775808;", "int_out_of_range", 1, 5},
         ErrorCase{"IntTooSmall", "a = -9223372036854775809;", "int_out_of_range", 1, 5},
@@ -558,8 +578,13 @@ INSTANTIATE_TEST_SUITE_P(
 // reads and writes whole.
 TEST(RyxText, LargeChunksInAnyOrderReadWhole) {
   const std::string texts[] = {
-      Listed(100, true) + "d = 2;\n", Listed(100, false), Listed(70000, true) + "x {}\n",
-      "x {\n" + Listed(100, true, "  ") + "}\ny {\n" + Listed(100, true, "  ") + "  a = 2;\n}\n"};
+      Listed(100, true) + "d = 2;\n",
+      Listed(100, false),
+      Listed(70000, true) + "x {}\n",
+      "x {\n" + Listed(100, true, "  ") + "}\ny {\n" + Listed(100, true, "  ") + "  a = 2;\n}\n",
+      Series(4, 100),
+      Series(4, 100) + "x1 = 1;\nx01 = 1;\nx001 = 1;\na_100 = 1;\n",
+      Series(2, 100) + "a_0x = 1;\na_100 = 1;\nb_0x = 1;\n"};
   for (const std::string& text : texts) {
     kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = ReadOk(text);
     ASSERT_TRUE(chunk) << text;
