@@ -45,7 +45,9 @@ class kvx_CUtilRyxTextReader {
   bool IsNoBlankAt(const char* at) const noexcept {
     return at != end && static_cast<unsigned char>(*at) > ' ' && *at != '/' && *at != '\xE2';
   }
-  void SkipBlanksAndComments() noexcept;
+  // On a cache line of its own: its loops over indentation ran a third slower when other code
+  // moved it to another place in a line.
+  [[gnu::aligned(64)]] void SkipBlanksAndComments() noexcept;
 
   // The column of a position on the current line, counted in characters from 1.
   int ColOf(const char* at) noexcept {

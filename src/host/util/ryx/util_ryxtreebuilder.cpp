@@ -49,7 +49,6 @@ kvx_CUtilRyxTreeBuilder::kvx_CUtilRyxTreeBuilder(const kvx_CUtilStr& context, st
   root->context = context;
   levels.emplace_back(root.Get(), ++serials, 0);
   entries.emplace_back();
-  series.emplace_back();
 }
 
 kvx_CUtilRyxTreeBuilder::~kvx_CUtilRyxTreeBuilder() = default;
@@ -87,6 +86,24 @@ void kvx_CUtilRyxTreeBuilder::EndField() {
   }
   field->values = values;
   field->count = static_cast<std::uint32_t>(count);
+}
+
+bool kvx_CUtilRyxTreeBuilder::IsNextInSeries(Level& level, std::size_t depth,
+                                             std::string_view name) {
+  if (series.size() <= depth) series.resize(depth + 1);
+  Series& ofDepth = series[depth];
+  if (!level.seriesKept) {
+    // The chunk's names so far, once: a chunk that grows this large is rare.
+    level.seriesKept = true;
+    ofDepth = Series();
+    const kvx_CUtilRyxChunk& chunk = *level.chunk;
+    for (std::uint32_t i = 0; i < chunk.count; ++i) {
+      const std::string_view kept = chunk.entries[i].name.GetView();
+      if (!ofDepth.IsNext(kept)) return false;
+      ofDepth.Take(kept);
+    }
+  }
+  return ofDepth.IsNext(name);
 }
 
 int kvx_CUtilRyxTreeBuilder::FindName(Level& level, std::string_view name) {
@@ -205,7 +222,10 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view 
   if (level.inOrder && index > 0 && !IsBefore(chunk.entries[index - 1].name.GetView(), name)) {
     level.inOrder = false;
   }
-  if (level.inSeries && !series[depth].IsNext(name)) level.inSeries = false;
+  // Only a large chunk out of order needs its series: a small one checks its names by marks.
+  if (!level.inOrder && level.inSeries && index >= kSharedInOrder) {
+    level.inSeries = IsNextInSeries(level, depth, name);
+  }
   const bool distinct = level.inOrder || level.inSeries;
   const bool ownName = !shared && distinct && index >= kSharedInOrder;
   std::uint32_t number = 0;
@@ -237,7 +257,7 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view 
   } else {
     SetEmpty(entry->name, *shared);
   }
-  if (level.inSeries) series[depth].Take(entry->name.GetView());
+  if (level.seriesKept && level.inSeries) series[depth].Take(entry->name.GetView());
   entry->hasContext = !context.IsEmpty();
   entry->line = static_cast<std::uint32_t>(line);
   entry->col = static_cast<std::uint32_t>(col);
@@ -264,8 +284,6 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view 
     entry->isChunk = 1;
     if (entries.size() <= depth + 1) entries.emplace_back();
     entries[depth + 1].Open();
-    if (series.size() <= depth + 1) series.emplace_back();
-    series[depth + 1].count = 0;
     levels.emplace_back(sub, ++serials, undo.size());
     levels.back().shape = shape;
     levels.back().inBuilder = inBuilder;

@@ -177,7 +177,7 @@ class kvx_CUtilRyxTreeBuilder {
     // Whether name follows the last one of its series, or begins one that can be kept.
     bool IsNext(std::string_view name) const noexcept;
     // Takes name, kept where it stays, as the last one of its series.
-    void Take(std::string_view name) noexcept;
+    [[gnu::noinline]] void Take(std::string_view name) noexcept;
   };
 
   struct Level {
@@ -197,7 +197,9 @@ class kvx_CUtilRyxTreeBuilder {
     // Every name so far followed the one before in order, so they all differ.
     bool inOrder = true;
     // Every name so far followed the last one of its series in order (Series): they differ too.
+    // Kept from the first name past kSharedInOrder out of order on.
     bool inSeries = true;
+    bool seriesKept = false;
     // How many entries from the start have the names of the shape: those differ too.
     int shapeRun = 0;
     // Read into the builder's object (open), to be folded or made when it ends.
@@ -215,6 +217,9 @@ class kvx_CUtilRyxTreeBuilder {
   Shape ShapeOf(std::size_t depth, const kvx_CUtilStrEntry* name) const noexcept;
   // The entries the root will likely hold when it has count of them now; 0 for no guess.
   std::size_t ProjectRoot(std::size_t count) const noexcept;
+  // Whether name follows the last one of its series in the level at depth, whose series are
+  // kept from the first time asked. Out of line: Begin's other paths are the common ones.
+  [[gnu::noinline]] bool IsNextInSeries(Level& level, std::size_t depth, std::string_view name);
   // The index of the entry of the open chunk named name, or -1, through the level's index.
   int FindName(Level& level, std::string_view name);
   // The pool's number of name, with a mark of its own.
