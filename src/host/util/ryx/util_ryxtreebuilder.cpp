@@ -275,10 +275,7 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view 
       sub = open[depth].Get();
     } else {
       sub = new (*arena) kvx_CUtilRyxChunk;
-      entry->obj.Set(sub);
-      SetEmpty(sub->context, context);
-      sub->parent = &chunk;
-      level.madeSubs = true;
+      Attach(*sub, level);
     }
     // Only now: a chunk whose allocation failed leaves an entry that tears down as a field.
     entry->isChunk = 1;
@@ -294,24 +291,29 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view 
 void kvx_CUtilRyxTreeBuilder::Hand(kvx_CUtilRyxChunk& open, kvx_CUtilRyxChunk* made,
                                    Level& holder) noexcept {
   static_assert(kMovedOut <= kvx_CUtilRyxChunk::EntryObj::MaxFolded, "moved-out chunks fold");
-  Entry& entry = holder.chunk->entries[holder.chunk->count - 1];
   const Level& level = levels.back();
   if (!made) {
+    Entry& entry = holder.chunk->entries[holder.chunk->count - 1];
     if (open.count) entry.obj.SetFolded(open.entries, static_cast<int>(open.count));
   } else {
     made->entries = open.entries;
     made->count = open.count;
-    SetEmpty(made->context, context);
-    made->parent = holder.chunk;
     // Its made sub-chunks had the open chunk as their parent so far.
     for (std::uint32_t i = 0; level.madeSubs && i < made->count; ++i) {
       if (made->entries[i].isChunk) kvx_CUtilRyxChunk::SetParentOf(made->entries[i], made);
     }
-    entry.obj.Set(made);
-    holder.madeSubs = true;
+    Attach(*made, holder);
   }
   open.entries = nullptr;
   open.count = 0;
+}
+
+void kvx_CUtilRyxTreeBuilder::Attach(kvx_CUtilRyxChunk& sub, Level& holder) noexcept {
+  kvx_CUtilRyxChunk& parent = *holder.chunk;
+  parent.entries[parent.count - 1].obj.Set(&sub);
+  SetEmpty(sub.context, context);
+  sub.parent = &parent;
+  holder.madeSubs = true;
 }
 
 kvx_CUtilRyxTreeBuilder::Shape kvx_CUtilRyxTreeBuilder::ShapeOf(

@@ -13,9 +13,10 @@
 // entries go to a chunk of the tree's if it ends larger; others are made when they begin. A
 // field, its items and their bytes lie together, placed when the field ends. Duplicates are ruled
 // out without a search: a name that follows the chunk's names in order (shorter first, then by
-// bytes) or the one the last chunk of the same name at that depth had at the same place is new; any
-// other name of the pool is a duplicate when it bears the chunk's mark. Only a chunk that holds a
-// long run's own names, which the pool never sees, searches them, in an index.
+// bytes), or in a large chunk the last one of its series (Series), or the one the last chunk of
+// the same name at that depth had at the same place is new; any other name of the pool is a
+// duplicate when it bears the chunk's mark. Only a chunk that holds a long run's own names, which
+// the pool never sees, searches them, in an index.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -177,7 +178,7 @@ class kvx_CUtilRyxTreeBuilder {
     // Whether name follows the last one of its series, or begins one that can be kept.
     bool IsNext(std::string_view name) const noexcept;
     // Takes name, kept where it stays, as the last one of its series.
-    [[gnu::noinline]] void Take(std::string_view name) noexcept;
+    void Take(std::string_view name) noexcept;
   };
 
   struct Level {
@@ -213,6 +214,8 @@ class kvx_CUtilRyxTreeBuilder {
   // Gives the entries of open, the innermost open sub-chunk as it ends, to its entry in holder:
   // to made, a chunk of the tree's, or else folded.
   void Hand(kvx_CUtilRyxChunk& open, kvx_CUtilRyxChunk* made, Level& holder) noexcept;
+  // Makes sub, a chunk of the tree's, the sub-chunk of holder's last entry.
+  void Attach(kvx_CUtilRyxChunk& sub, Level& holder) noexcept;
   // The guess for a chunk of a name beginning at depth (at least 1); its name is name.
   Shape ShapeOf(std::size_t depth, const kvx_CUtilStrEntry* name) const noexcept;
   // The entries the root will likely hold when it has count of them now; 0 for no guess.
