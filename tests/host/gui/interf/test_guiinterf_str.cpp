@@ -136,6 +136,12 @@ TEST(GuiInterfStr, ToolkitTextWithoutUtf8FormGetsTheReplacementCharacter) {
       {{static_cast<wchar_t>(-1), static_cast<wchar_t>(0x7FFFFFFF)}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
       {{static_cast<wchar_t>(0x110000), static_cast<wchar_t>(0x1000C3), L'x', L'\U0001F600'},
        "\xEF\xBF\xBD\xC3x\xF0\x9F\x98\x80"},
+      // Inside runs of ASCII long enough to be taken a block at a time.
+      {L"abcde" + std::wstring(1, static_cast<wchar_t>(-1)) + L"fghijklmnopqrstuvw" +
+           std::wstring(1, static_cast<wchar_t>(0x80000041)) + L"xyz0123456789ABCDEF",
+       "abcde\xEF\xBF\xBD"
+       "fghijklmnopqrstuvw\xEF\xBF\xBD"
+       "xyz0123456789ABCDEF"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(kvx_GuiInterfEngStrOfWxStr(wxString(c.wide)).GetView(), c.utf8) << c.utf8;
