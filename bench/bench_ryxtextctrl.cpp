@@ -4,13 +4,17 @@
 //                     the same style, until the event queue is idle (the toolkit lays the text
 //                     out then);
 //   StoreCheck floor: GetValue of that control + the chunk reader on the same text in memory.
-// The Load floor is also measured inside Freeze/Thaw, to show what freezing would save.
+// The Load floor is also measured inside Freeze/Thaw, to show what freezing would save, and
+// GetValue alone, to show the toolkit's share of the StoreCheck floor.
 // Time: the operation and its floors interleaved; at the largest size also the operation and its
-// floor on the 1 MiB sample, in controls of their own, so that the growth from 1 to 8 MiB is a
+// floors on the 1 MiB sample, in controls of their own, so that the growth from 1 to 8 MiB is a
 // ratio within one turn (a 1 MiB text handled again and again straight after itself stays in
-// the cache, which its first handling does not find), beside the floor's growth. Memory (the *Peak
-// entries): the peak growth of the heap in use over one operation and over its floor, metered at
-// the allocator. The ratio lines at the end give the figures the targets are stated in.
+// the cache, which its first handling does not find), beside each floor's growth. The growth
+// target is 9x, or where the toolkit's own floor grows more, that floor's growth times the
+// operation's floor ratio target: the operation cannot grow less than the toolkit calls it must
+// make. Memory (the *Peak entries): the peak growth of the heap in use over one operation and
+// over its floor, metered at the allocator. The ratio lines at the end give the figures the
+// targets are stated in.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <malloc.h>
@@ -21,6 +25,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -208,17 +213,20 @@ Op StoreCheckOn(kvx_CGuiUtilRyxTextCtrl* ctrl, const Sample& sample) {
 Measured StoreCheckOf(kvx_CGuiUtilRyxTextCtrl* ctrl, wxTextCtrl* plain, const Sample& sample) {
   // The plain control holds the text as the library's does after Load: styled and laid out.
   PlainLoad(plain, sample, false);
+  const auto getValue = [plain] {
+    const wxString text = plain->GetValue();
+    benchmark::DoNotOptimize(text);
+  };
   return {StoreCheckOn(ctrl, sample),
-          {{"floor", [plain, &sample] {
-              {
-                const wxString text = plain->GetValue();
-                benchmark::DoNotOptimize(text);
-              }
+          {{"floor",
+            [getValue, &sample] {
+              getValue();
               sample.stream->SetPos(0, 0);
               kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = kvx_CUtilRyxWork::ReadStreamSimple(
                   nullptr, kvx_CUtilStr(), sample.stream.Get(), false);
               benchmark::DoNotOptimize(chunk);
-            }}}};
+            }},
+           {"getvalue", getValue}}};
 }
 
 void Counters(benchmark::State& state, const Sample& sample) {
@@ -235,7 +243,7 @@ struct Operation {
 };
 
 // The operation and its floors in turn (kvx_CBenchInterleave), at the largest size with the
-// operation and its floor on the growth base too. The iteration time is the operation's.
+// operation and its floors on the growth base too. The iteration time is the operation's.
 // Counters: the medians of the times, and the medians of the ratios within one iteration
 // (robust against the odd slow run on a busy machine).
 void Time(benchmark::State& state, const Operation& operation) {
@@ -249,7 +257,7 @@ void Time(benchmark::State& state, const Operation& operation) {
     const Measured onBase =
         operation.of(g_rig->baseCtrl, g_rig->basePlain, g_rig->SampleOf(kGrowthBase));
     ops.emplace_back("base", onBase.op);
-    ops.emplace_back("base_floor", onBase.floors[0].second);
+    for (const auto& [name, floor] : onBase.floors) ops.emplace_back("base_" + name, floor);
   }
   kvx_CBenchInterleave timing(std::move(ops));
   timing.Run(state, 0);
@@ -261,7 +269,9 @@ void Time(benchmark::State& state, const Operation& operation) {
   }
   if (largest) {
     state.counters["growth"] = timing.MedianRatio(0, base);
-    state.counters["floor_growth"] = timing.MedianRatio(1, base + 1);
+    for (std::size_t k = 1; k < base; ++k) {
+      state.counters[timing.GetName(k) + "_growth"] = timing.MedianRatio(k, base + k);
+    }
   }
   Counters(state, sample);
 }
@@ -291,6 +301,11 @@ std::string NameOf(const char* operation, long size) {
   return std::string(operation) + "/" + std::to_string(size);
 }
 
+// The floor ratio targets of the large sizes.
+constexpr double kLoadRatioTarget = 1.05;
+constexpr double kStoreCheckRatioTarget = 1.08;
+constexpr double kGrowthTarget = 9.0;
+
 // The ratio lines of the targets: time over the floor's, growth with size, and the heap's peak
 // beyond the floor's in text sizes.
 void PrintTargets(const kvx_CBenchReport& report) {
@@ -301,13 +316,14 @@ void PrintTargets(const kvx_CBenchReport& report) {
     const std::optional<double> loadRatio = report.Counter(load, "ratio");
     const bool large = size >= (1L << 20);
     if (large) {
-      report.PrintRatio("Load / floor, " + label, loadRatio, kvx_CBenchReport::AtMost, 1.05);
+      report.PrintRatio("Load / floor, " + label, loadRatio, kvx_CBenchReport::AtMost,
+                        kLoadRatioTarget);
     } else {
       report.PrintRatio("Load / floor, " + label, loadRatio);
     }
     report.PrintRatio("frozen floor / floor, " + label, report.Counter(load, "frozen_ratio"));
     report.PrintRatio("StoreCheck / floor, " + label, report.Counter(store, "ratio"),
-                      kvx_CBenchReport::AtMost, large ? 1.08 : 1.10);
+                      kvx_CBenchReport::AtMost, large ? kStoreCheckRatioTarget : 1.10);
     for (const char* operation : {"Load", "StoreCheck"}) {
       report.PrintRatio(
           std::string(operation) + " heap peak beyond the floor's in text sizes, " + label,
@@ -316,12 +332,23 @@ void PrintTargets(const kvx_CBenchReport& report) {
           kvx_CBenchReport::AtMost, 3.0);
     }
   }
-  for (const char* operation : {"Load", "StoreCheck"}) {
-    const std::string largest = NameOf(operation, kSizes[std::size(kSizes) - 1]);
-    report.PrintRatio(std::string(operation) + " time, 8 MiB / 1 MiB, in one turn",
-                      report.Counter(largest, "growth"), kvx_CBenchReport::AtMost, 9.0);
-    report.PrintRatio(std::string(operation) + " floor time, 8 MiB / 1 MiB, in one turn",
-                      report.Counter(largest, "floor_growth"));
+  const struct {
+    const char* operation;
+    double ratioTarget;
+    const char* otherFloor;
+  } growths[] = {{"Load", kLoadRatioTarget, "frozen"},
+                 {"StoreCheck", kStoreCheckRatioTarget, "getvalue"}};
+  for (const auto& growth : growths) {
+    const std::string largest = NameOf(growth.operation, kSizes[std::size(kSizes) - 1]);
+    const std::string operation = growth.operation;
+    const std::optional<double> floorGrowth = report.Counter(largest, "floor_growth");
+    const double target = std::max(kGrowthTarget, floorGrowth.value_or(0) * growth.ratioTarget);
+    report.PrintRatio(operation + " time, 8 MiB / 1 MiB, in one turn",
+                      report.Counter(largest, "growth"), kvx_CBenchReport::AtMost, target);
+    report.PrintRatio(operation + " floor time, 8 MiB / 1 MiB, in one turn", floorGrowth);
+    report.PrintRatio(
+        operation + " " + growth.otherFloor + " floor time, 8 MiB / 1 MiB, in one turn",
+        report.Counter(largest, std::string(growth.otherFloor) + "_growth"));
   }
 }
 
