@@ -7,10 +7,10 @@
 // The Load floor is also measured inside Freeze/Thaw, to show what freezing would save, and
 // GetValue alone, to show the toolkit's share of the StoreCheck floor.
 // Time: the operation and its floors interleaved; at the largest size also the operation and its
-// floors on the 1 MiB sample, in controls of their own, so that the growth from 1 to 8 MiB is a
-// ratio within one turn (a 1 MiB text handled again and again straight after itself stays in
-// the cache, which its first handling does not find), beside each floor's growth. The growth
-// target is 9x, or where the toolkit's own floor grows more, that floor's growth times the
+// floor (and GetValue) on the 1 MiB sample, in controls of their own, so that the growth from 1 to
+// 8 MiB is a ratio within one turn (a 1 MiB text handled again and again straight after itself
+// stays in the cache, which its first handling does not find), beside each floor's growth. The
+// growth target is 9x, or where the toolkit's own floor grows more, that floor's growth times the
 // operation's floor ratio target: the operation cannot grow less than the toolkit calls it must
 // make. Memory (the *Peak entries): the peak growth of the heap in use over one operation and
 // over its floor, metered at the allocator. The ratio lines at the end give the figures the
@@ -170,10 +170,13 @@ Rig* g_rig = nullptr;
 using Op = std::function<void()>;
 
 // One measured operation of the library with the floors it is compared with; the first floor
-// is the one of the targets.
+// is the one of the targets. The first `growing` floors are measured on the growth base too;
+// the others stay out of that turn, where each would run right before the operation every time
+// and could leave it work of the toolkit's (as the frozen floor's Thaw does).
 struct Measured {
   Op op;
   std::vector<std::pair<std::string, Op>> floors;
+  std::size_t growing = 1;
 };
 
 void PlainLoad(wxTextCtrl* plain, const Sample& sample, bool frozen) {
@@ -196,7 +199,8 @@ Op LoadOn(kvx_CGuiUtilRyxTextCtrl* ctrl, const Sample& sample) {
 Measured LoadOf(kvx_CGuiUtilRyxTextCtrl* ctrl, wxTextCtrl* plain, const Sample& sample) {
   return {LoadOn(ctrl, sample),
           {{"floor", [plain, &sample] { PlainLoad(plain, sample, false); }},
-           {"frozen", [plain, &sample] { PlainLoad(plain, sample, true); }}}};
+           {"frozen", [plain, &sample] { PlainLoad(plain, sample, true); }}},
+          1};
 }
 
 // Shows sample in ctrl first.
@@ -226,7 +230,8 @@ Measured StoreCheckOf(kvx_CGuiUtilRyxTextCtrl* ctrl, wxTextCtrl* plain, const Sa
                   nullptr, kvx_CUtilStr(), sample.stream.Get(), false);
               benchmark::DoNotOptimize(chunk);
             }},
-           {"getvalue", getValue}}};
+           {"getvalue", getValue}},
+          2};
 }
 
 void Counters(benchmark::State& state, const Sample& sample) {
@@ -243,7 +248,7 @@ struct Operation {
 };
 
 // The operation and its floors in turn (kvx_CBenchInterleave), at the largest size with the
-// operation and its floors on the growth base too. The iteration time is the operation's.
+// operation and its growing floors on the growth base too. The iteration time is the operation's.
 // Counters: the medians of the times, and the medians of the ratios within one iteration
 // (robust against the odd slow run on a busy machine).
 void Time(benchmark::State& state, const Operation& operation) {
@@ -257,7 +262,9 @@ void Time(benchmark::State& state, const Operation& operation) {
     const Measured onBase =
         operation.of(g_rig->baseCtrl, g_rig->basePlain, g_rig->SampleOf(kGrowthBase));
     ops.emplace_back("base", onBase.op);
-    for (const auto& [name, floor] : onBase.floors) ops.emplace_back("base_" + name, floor);
+    for (std::size_t k = 0; k < onBase.growing; ++k) {
+      ops.emplace_back("base_" + onBase.floors[k].first, onBase.floors[k].second);
+    }
   }
   kvx_CBenchInterleave timing(std::move(ops));
   timing.Run(state, 0);
@@ -269,7 +276,7 @@ void Time(benchmark::State& state, const Operation& operation) {
   }
   if (largest) {
     state.counters["growth"] = timing.MedianRatio(0, base);
-    for (std::size_t k = 1; k < base; ++k) {
+    for (std::size_t k = 1; k <= measured.growing; ++k) {
       state.counters[timing.GetName(k) + "_growth"] = timing.MedianRatio(k, base + k);
     }
   }
@@ -336,7 +343,7 @@ void PrintTargets(const kvx_CBenchReport& report) {
     const char* operation;
     double ratioTarget;
     const char* otherFloor;
-  } growths[] = {{"Load", kLoadRatioTarget, "frozen"},
+  } growths[] = {{"Load", kLoadRatioTarget, nullptr},
                  {"StoreCheck", kStoreCheckRatioTarget, "getvalue"}};
   for (const auto& growth : growths) {
     const std::string largest = NameOf(growth.operation, kSizes[std::size(kSizes) - 1]);
@@ -346,9 +353,11 @@ void PrintTargets(const kvx_CBenchReport& report) {
     report.PrintRatio(operation + " time, 8 MiB / 1 MiB, in one turn",
                       report.Counter(largest, "growth"), kvx_CBenchReport::AtMost, target);
     report.PrintRatio(operation + " floor time, 8 MiB / 1 MiB, in one turn", floorGrowth);
-    report.PrintRatio(
-        operation + " " + growth.otherFloor + " floor time, 8 MiB / 1 MiB, in one turn",
-        report.Counter(largest, std::string(growth.otherFloor) + "_growth"));
+    if (growth.otherFloor) {
+      report.PrintRatio(
+          operation + " " + growth.otherFloor + " floor time, 8 MiB / 1 MiB, in one turn",
+          report.Counter(largest, std::string(growth.otherFloor) + "_growth"));
+    }
   }
 }
 
