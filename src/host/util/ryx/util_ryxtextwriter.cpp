@@ -33,9 +33,7 @@ class kvx_CUtilRyxTextWriter::Out {
   // Capacity for size bytes in all, before they are written: a large text then moves from
   // block to block less often, each move a copy of all so far and a block of fresh pages.
   void Reserve(std::size_t size) {
-    if (size <= text.capacity()) return;
-    text.reserve(size);
-    kvx_CUtilRawBlock::AdviseFullUse(text.data(), text.capacity());
+    if (size > text.capacity()) MoveTo(size);
   }
   // Scratch for the escaped forms of strings.
   std::string& GetScratch() noexcept { return scratch; }
@@ -45,11 +43,18 @@ class kvx_CUtilRyxTextWriter::Out {
 
   void Grow(std::size_t size) {
     const std::size_t need = used + size;
-    if (need > text.capacity()) {
-      text.reserve(std::max({2 * text.capacity(), need, kStep}));
-      kvx_CUtilRawBlock::AdviseFullUse(text.data(), text.capacity());
-    }
+    if (need > text.capacity()) MoveTo(std::max({2 * text.capacity(), need, kStep}));
     text.resize(std::min(text.capacity(), std::max(need, used + kStep)));
+  }
+
+  // The block is advised before the text so far is copied in: advised after, the copy would
+  // already have faulted its pages in one by one.
+  void MoveTo(std::size_t capacity) {
+    std::string block;
+    block.reserve(capacity);
+    kvx_CUtilRawBlock::AdviseFullUse(block.data(), block.capacity());
+    block.append(text, 0, used);
+    text.swap(block);
   }
 
   std::string& text;
@@ -197,10 +202,26 @@ void kvx_CUtilRyxTextWriter::Write(std::string& out, const kvx_CUtilRyxChunk& ch
   int i = 0;
   for (; i < root.count && text.GetUsed() - start < kSample; ++i) WriteEntry(text, root, i, 0);
   if (i < root.count) {
-    const double perEntry = static_cast<double>(text.GetUsed() - start) / i;
+    double perEntry = static_cast<double>(text.GetUsed() - start) / i;
+    // Entries often grow along a large chunk (numbered names): its last ones, written aside,
+    // count too, at most twice the first ones', so that one huge last entry reserves no more.
+    constexpr double kLargeText = 16.0 * kSample;
+    if (perEntry * root.count > kLargeText) {
+      perEntry =
+          std::max(perEntry, std::min(LastEntrySize(root, i, text.GetFlags()), 2 * perEntry));
+    }
     text.Reserve(start + static_cast<std::size_t>(perEntry * root.count * 1.1));
   }
   for (; i < root.count; ++i) WriteEntry(text, root, i, 0);
+}
+
+double kvx_CUtilRyxTextWriter::LastEntrySize(const Entries& root, int from, int flags) {
+  constexpr std::size_t kSample = std::size_t(32) << 10;
+  std::string aside;
+  Out out(aside, flags);
+  int first = root.count;
+  while (first > from && out.GetUsed() < kSample) WriteEntry(out, root, --first, 0);
+  return static_cast<double>(out.GetUsed()) / (root.count - first);
 }
 
 void kvx_CUtilRyxTextWriter::WriteStr(Out& out, std::string_view value) {

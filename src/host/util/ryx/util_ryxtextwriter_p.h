@@ -17,6 +17,8 @@ class kvx_CUtilRyxTextWriter {
   class Out;
 
   using Entries = kvx_CUtilRyxChunk::View;
+  // The mean size of the root's last entries, down to from at most.
+  static double LastEntrySize(const Entries& root, int from, int flags);
   static void WriteEntries(Out& out, const Entries& chunk, int depth);
   static void WriteEntry(Out& out, const Entries& chunk, int index, int depth);
   static void WriteItems(Out& out, const kvx_CUtilRyxField& field);

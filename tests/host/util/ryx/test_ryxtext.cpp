@@ -592,6 +592,38 @@ TEST(RyxText, LargeChunksInAnyOrderReadWhole) {
   }
 }
 
+// Texts of several MB, whose room the writer guesses from the root's first and last entries
+// before it writes on: the guess too short or far too long, and a text already in the string
+// the writer appends to, must all give the whole text after what was there.
+TEST(RyxText, LargeTextsWriteWholeHoweverTheirSizeIsGuessed) {
+  const auto tiny = [](int from, int to) {
+    std::string text;
+    for (int i = from; i < to; ++i) text += "a" + std::to_string(i) + " = ;\n";
+    return text;
+  };
+  std::string laterLarger = tiny(0, 30000);
+  for (int i = 0; laterLarger.size() < (std::size_t(8) << 20); ++i) {
+    laterLarger += "s" + std::to_string(i) + " = \"" + std::string(200, 'x') + "\";\n";
+  }
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"NamesGrowingAlongTheChunk", tiny(0, 600000)},
+      {"OneHugeLastEntry",
+       tiny(0, 400000) + "z = \"" + std::string(std::size_t(4) << 20, 'x') + "\";\n"},
+      {"EntriesFarLargerLaterThanFirst", laterLarger},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = ReadOk(c.text);
+    ASSERT_TRUE(chunk);
+    std::string out = "before {}\n";
+    kvx_CUtilRyxWork::WriteText(out, chunk.Get(), false);
+    EXPECT_TRUE(out == "before {}\n" + c.text);
+  }
+}
+
 TEST(RyxText, NestingUpToTheLimitReads) {
   kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = ReadOk(Nested(kvx_CUtilRyxChunk::MaxDepth));
   ASSERT_TRUE(chunk);
