@@ -8,6 +8,7 @@
 #endif
 
 #include "util/str/util_utf8.h"
+#include "util/stream/util_rawblock.h"
 
 // wxString holds UTF-32 here: one wchar_t is one code point.
 static_assert(sizeof(wchar_t) == 4, "the bridge maps code points to wchar_t one to one");
@@ -99,6 +100,7 @@ kvx_CUtilStr kvx_GuiInterfEngStrOfWxStr(const wxString& str) {
   const std::size_t len = Utf8LenOf(wide, count);
   if (len == 0) return {};
   kvx_CUtilStrEntry* entry = kvx_CUtilStrEntry::Alloc(len);
+  kvx_CUtilRawBlock::AdviseFullUse(entry->chars, len);
   char* out = entry->chars;
   char* const outEnd = out + len;
   for (std::size_t i = 0; i < count;) {

@@ -32,9 +32,7 @@ class kvx_CUtilRyxTextWriter::Out {
   std::size_t GetUsed() const noexcept { return used; }
   // Capacity for size bytes in all, before they are written: a large text then moves from
   // block to block less often, each move a copy of all so far and a block of fresh pages.
-  void Reserve(std::size_t size) {
-    if (size > text.capacity()) MoveTo(size);
-  }
+  void Reserve(std::size_t size) { kvx_CUtilRawBlock::ReserveAdvised(text, size); }
   // Scratch for the escaped forms of strings.
   std::string& GetScratch() noexcept { return scratch; }
 
@@ -43,18 +41,8 @@ class kvx_CUtilRyxTextWriter::Out {
 
   void Grow(std::size_t size) {
     const std::size_t need = used + size;
-    if (need > text.capacity()) MoveTo(std::max({2 * text.capacity(), need, kStep}));
+    if (need > text.capacity()) Reserve(std::max({2 * text.capacity(), need, kStep}));
     text.resize(std::min(text.capacity(), std::max(need, used + kStep)));
-  }
-
-  // The block is advised before the text so far is copied in: advised after, the copy would
-  // already have faulted its pages in one by one.
-  void MoveTo(std::size_t capacity) {
-    std::string block;
-    block.reserve(capacity);
-    kvx_CUtilRawBlock::AdviseFullUse(block.data(), block.capacity());
-    block.append(text, 0, used);
-    text.swap(block);
   }
 
   std::string& text;

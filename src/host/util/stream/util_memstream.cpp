@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "util/stream/util_rawblock.h"
+
 kvx_CUtilMemStream::~kvx_CUtilMemStream() = default;
 
 std::size_t kvx_CUtilMemStream::Read(void* dst, std::size_t size) {
@@ -21,6 +23,11 @@ std::size_t kvx_CUtilMemStream::ReadView(const void*& data, std::size_t maxSize)
 
 bool kvx_CUtilMemStream::Write(const void* src, std::size_t size) {
   if (pos > bytes.size()) bytes.resize(pos);
+  // Doubling as std::string would, but on large pages where the block is large: a chunk's
+  // text is often written whole into a fresh stream.
+  if (size > bytes.capacity() - pos) {
+    kvx_CUtilRawBlock::ReserveAdvised(bytes, std::max(pos + size, 2 * bytes.capacity()));
+  }
   const std::size_t overlap = std::min(size, bytes.size() - pos);
   bytes.replace(pos, overlap, static_cast<const char*>(src), size);
   pos += size;

@@ -22,3 +22,12 @@ void kvx_CUtilRawBlock::AdviseFullUse(void* data, std::size_t size) noexcept {
   static_cast<void>(size);
 #endif
 }
+
+void kvx_CUtilRawBlock::ReserveAdvised(std::string& bytes, std::size_t capacity) {
+  if (capacity <= bytes.capacity()) return;
+  std::string block;
+  block.reserve(capacity);
+  AdviseFullUse(block.data(), block.capacity());
+  block.append(bytes);
+  bytes.swap(block);
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <string>
 #include <utility>
 
 #include "sys/sys_mem.h"
@@ -54,6 +55,11 @@ class KVX_UTIL_API kvx_CUtilRawBlock {
   /// The same for memory from elsewhere (a malloc'ed image buffer). Only the whole large pages
   /// inside [data, data + size) are advised, never memory around it.
   static void AdviseFullUse(void* data, std::size_t size) noexcept;
+  /// Capacity for at least capacity bytes in bytes, its content kept: a new block is advised
+  /// before the content is copied in, which an advice after std::string::reserve would be too
+  /// late for (the copy would have touched its pages one by one). Throws std::bad_alloc, bytes
+  /// then unchanged.
+  static void ReserveAdvised(std::string& bytes, std::size_t capacity);
 
  private:
   void* block = nullptr;

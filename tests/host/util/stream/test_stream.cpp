@@ -86,6 +86,30 @@ TEST(MemStream, ReadsWritesAndMovesLikeAFile) {
   EXPECT_EQ(stream->GetLeft(), 0);
 }
 
+// Writes of several MB move the content into larger blocks: whatever the stream held, and
+// where the write lands (the end, across it, past it), the bytes are those a plain string gets.
+TEST(MemStream, LargeWritesKeepWhatTheStreamHeld) {
+  constexpr std::size_t kLarge = std::size_t(6) << 20;
+  const std::string bytes = Pattern(kLarge);
+  const struct {
+    std::size_t pos;
+    std::size_t size;
+  } writes[] = {{0, 5},
+                {5, kLarge},
+                {kLarge + 5, kLarge},
+                {std::size_t(4) << 20, std::size_t(5) << 20},
+                {std::size_t(20) << 20, 3}};
+  kvx_CUtilPtr<kvx_CUtilMemStream> stream(new kvx_CUtilMemStream("held"));
+  std::string expected = "held";
+  for (const auto& write : writes) {
+    stream->SetPos(static_cast<std::int64_t>(write.pos), kvx_CUtilStream::OriginStart);
+    ASSERT_TRUE(stream->Write(bytes.data(), write.size));
+    if (expected.size() < write.pos) expected.resize(write.pos);
+    expected.replace(write.pos, write.size, bytes.data(), write.size);
+    ASSERT_TRUE(stream->GetBytes() == expected) << write.pos << " " << write.size;
+  }
+}
+
 TEST(MemStream, LendsItsBytesWithoutCopying) {
   kvx_CUtilPtr<kvx_CUtilMemStream> stream(new kvx_CUtilMemStream("abcdef"));
   stream->SetPos(1, kvx_CUtilStream::OriginStart);
