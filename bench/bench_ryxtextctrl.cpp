@@ -3,9 +3,10 @@
 //   Load floor:       SetValue + one SetStyle of the same text on a plain rich text control of
 //                     the same style, until the event queue is idle (the toolkit lays the text
 //                     out then);
-//   StoreCheck floor: GetValue of that control + the chunk reader on the same text in memory.
+//   StoreCheck floor: GetValue of the library's control, which StoreCheck reads too (see
+//                     StoreCheckOf), + the chunk reader on the same text in memory.
 // The Load floor is also measured inside Freeze/Thaw, to show what freezing would save, and
-// GetValue alone, to show the toolkit's share of the StoreCheck floor.
+// GetValue alone, to show the toolkit's share of the StoreCheck floor, also on the plain control.
 // Time: the operation and its floors interleaved; at the largest size also the operation and its
 // floor (and GetValue) on the 1 MiB sample, in controls of their own, so that the growth from 1 to
 // 8 MiB is a ratio within one turn (a 1 MiB text handled again and again straight after itself
@@ -214,14 +215,23 @@ Op StoreCheckOn(kvx_CGuiUtilRyxTextCtrl* ctrl, const Sample& sample) {
   };
 }
 
+Op GetValueOf(wxTextCtrl* ctrl) {
+  return [ctrl] {
+    const wxString text = ctrl->GetValue();
+    benchmark::DoNotOptimize(text);
+  };
+}
+
 Measured StoreCheckOf(kvx_CGuiUtilRyxTextCtrl* ctrl, wxTextCtrl* plain, const Sample& sample) {
   // The plain control holds the text as the library's does after Load: styled and laid out.
   PlainLoad(plain, sample, false);
-  const auto getValue = [plain] {
-    const wxString text = plain->GetValue();
-    benchmark::DoNotOptimize(text);
-  };
-  return {StoreCheckOn(ctrl, sample),
+  Op storeCheck = StoreCheckOn(ctrl, sample);
+  // The floor's GetValue reads the library's control, as StoreCheck does: two controls holding
+  // the same text read it up to 8% apart, either one the faster, varying with the order they
+  // were loaded in and run in. The plain control's GetValue runs beside it, to show that the
+  // library's control reads no slower than a plain one.
+  const Op getValue = GetValueOf(ctrl);
+  return {std::move(storeCheck),
           {{"floor",
             [getValue, &sample] {
               getValue();
@@ -230,7 +240,8 @@ Measured StoreCheckOf(kvx_CGuiUtilRyxTextCtrl* ctrl, wxTextCtrl* plain, const Sa
                   nullptr, kvx_CUtilStr(), sample.stream.Get(), false);
               benchmark::DoNotOptimize(chunk);
             }},
-           {"getvalue", getValue}},
+           {"getvalue", getValue},
+           {"plain_getvalue", GetValueOf(plain)}},
           2};
 }
 
@@ -331,6 +342,12 @@ void PrintTargets(const kvx_CBenchReport& report) {
     report.PrintRatio("frozen floor / floor, " + label, report.Counter(load, "frozen_ratio"));
     report.PrintRatio("StoreCheck / floor, " + label, report.Counter(store, "ratio"),
                       kvx_CBenchReport::AtMost, large ? kStoreCheckRatioTarget : 1.10);
+    const std::optional<double> ownRead = report.Counter(store, "getvalue_ratio");
+    const std::optional<double> plainRead = report.Counter(store, "plain_getvalue_ratio");
+    report.PrintRatio("GetValue, library control / plain control, " + label,
+                      ownRead && plainRead && *plainRead > 0
+                          ? std::optional<double>(*ownRead / *plainRead)
+                          : std::nullopt);
     for (const char* operation : {"Load", "StoreCheck"}) {
       report.PrintRatio(
           std::string(operation) + " heap peak beyond the floor's in text sizes, " + label,
