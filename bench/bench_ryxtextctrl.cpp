@@ -172,8 +172,8 @@ using Op = std::function<void()>;
 
 // One measured operation of the library with the floors it is compared with; the first floor
 // is the one of the targets. The first `growing` floors are measured on the growth base too;
-// the others stay out of that turn, where each would run right before the operation every time
-// and could leave it work of the toolkit's (as the frozen floor's Thaw does).
+// the others stay out of that turn, where each could leave the operation after it work of the
+// toolkit's (as the frozen floor's Thaw does).
 struct Measured {
   Op op;
   std::vector<std::pair<std::string, Op>> floors;

@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <numeric>
+#include <random>
 #include <utility>
 
 kvx_CBenchInterleave::kvx_CBenchInterleave(std::vector<Op> ops)
     : ops(std::move(ops)), seconds(this->ops.size()) {}
 
 void kvx_CBenchInterleave::Run(benchmark::State& state, std::size_t timed) {
-  std::size_t turn = 0;
+  std::vector<std::size_t> order(ops.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::mt19937 shuffler(0x5eed);
   for (auto _ : state) {
-    for (std::size_t k = 0; k < ops.size(); ++k) {
-      const std::size_t which = (turn + k) % ops.size();
+    std::shuffle(order.begin(), order.end(), shuffler);
+    for (const std::size_t which : order) {
       const Op& op = ops[which];
       if (op.prepare) op.prepare();
       const auto start = std::chrono::steady_clock::now();
@@ -20,7 +24,6 @@ void kvx_CBenchInterleave::Run(benchmark::State& state, std::size_t timed) {
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
       if (which == timed) state.SetIterationTime(seconds[which].back());
     }
-    ++turn;
   }
 }
 

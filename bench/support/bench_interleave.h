@@ -1,9 +1,11 @@
 #pragma once
 // Operations timed in turn within each iteration of one benchmark: the operation measured and
-// the floors or baselines it is compared with run one after the other, the order turning round
-// from one iteration to the next, so that a busy moment of a shared machine or drift of the
-// program touches all alike. Ratios are the medians of the ratios within one iteration, robust
-// against the odd slow run.
+// the floors or baselines it is compared with run one after the other, so that a busy moment of
+// a shared machine or drift of the program touches all alike. The order is shuffled afresh each
+// iteration (from a fixed seed, the same orders every run): what one operation leaves behind,
+// memory it freed or caches it filled, falls on each of the others alike, where in an order only
+// turned round it always fell on the same one. Ratios are the medians of the ratios within one
+// iteration, robust against the odd slow run.
 //
 // Usage, inside a benchmark function:
 //   kvx_CBenchInterleave timing({{"ours", [&] { Read(); }}, {"floor", [&] { Copy(); }}});
