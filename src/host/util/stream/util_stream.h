@@ -5,6 +5,8 @@
 #include "util/base/util_api.h"
 #include "util/base/util_ptr.h"
 
+class kvx_CUtilStr;
+
 /// A byte stream: written, set back to a position and read.
 ///
 /// Reference counted: make one with new and hold it in a kvx_CUtilPtr. The engine's readers and
@@ -36,6 +38,10 @@ class KVX_UTIL_API kvx_CUtilStream : public kvx_CUtilPtrBase {
   /// past its end, and moves past them; false, after a report through the stream's rules, when
   /// not all of them could be written.
   virtual bool Write(const void* src, std::size_t size) = 0;
+  /// Writes the bytes of str as Write does. A stream may keep str itself instead of a copy (the
+  /// memory stream does with a string written whole while it is empty); by default its bytes
+  /// go to Write.
+  virtual bool WriteStr(const kvx_CUtilStr& str);
   /// Moves the position to offset from origin; SetPos(0, 0) goes back to the start. A position
   /// before the start is taken as the start; one past the end is allowed, and a write there
   /// fills the gap with zero bytes.

@@ -254,9 +254,9 @@ bool kvx_CUtilUnicodeStream::WriteCompleteStr(kvx_CUtilStream* stream, int forma
       return WriteUtf16<false>(stream, text);
     case kvx_UtilFormatUtf8:
       if (NeedsUtf8Bom(text) && !WriteBytes(stream, kBomUtf8)) return false;
-      return WriteBytes(stream, text);
+      return stream->WriteStr(str);
     default:
-      return WriteBytes(stream, text);
+      return stream->WriteStr(str);
   }
 }
 

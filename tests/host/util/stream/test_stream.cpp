@@ -398,6 +398,63 @@ class kvx_CTestRecordingStream : public kvx_CUtilMemStream {
   std::size_t failFrom = 0;  // the first failing write, counting from 1; 0 for none
 };
 
+// A string written whole into the empty memory stream is kept, not copied: the stream lends the
+// string's own bytes, and the next write leaves the string as it was.
+TEST(MemStream, KeepsAStringWrittenWholeIntoItUntilTheNextWrite) {
+  const kvx_CUtilStr text("chunk text");
+  kvx_CUtilPtr<kvx_CUtilMemStream> stream(new kvx_CUtilMemStream);
+  ASSERT_TRUE(stream->WriteStr(text));
+  EXPECT_EQ(stream->GetPos(), 10);
+  EXPECT_EQ(stream->GetSize(), 10);
+  stream->SetPos(6, kvx_CUtilStream::OriginStart);
+  const void* data = nullptr;
+  ASSERT_EQ(stream->ReadView(data, 100), 4u);
+  EXPECT_EQ(data, text.GetChars() + 6);
+  stream->SetPos(0, kvx_CUtilStream::OriginStart);
+  ASSERT_TRUE(stream->Write("C", 1));
+  EXPECT_EQ(stream->GetBytes(), "Chunk text");
+  EXPECT_EQ(std::string(text.GetView()), "chunk text");
+  stream->SetPos(0, kvx_CUtilStream::OriginStart);
+  EXPECT_EQ(ReadAll(*stream, 3), "Chunk text");
+  // GetBytes copies out, and what was lent before stays valid.
+  kvx_CUtilPtr<kvx_CUtilMemStream> lent(new kvx_CUtilMemStream);
+  ASSERT_TRUE(lent->WriteStr(text));
+  lent->SetPos(0, kvx_CUtilStream::OriginStart);
+  ASSERT_EQ(lent->ReadView(data, 100), 10u);
+  EXPECT_EQ(lent->GetBytes(), "chunk text");
+  EXPECT_EQ(std::string(static_cast<const char*>(data), 10), "chunk text");
+}
+
+// Anywhere else the string's bytes are written as Write writes them, and a stream made from the
+// memory stream sees them in its own Write.
+TEST(MemStream, WritesTheBytesOfAStringWhereItCannotKeepIt) {
+  const kvx_CUtilStr text("abc");
+  const struct {
+    const char* name;
+    const char* held;
+    std::int64_t pos;
+    std::string expected;
+  } cases[] = {{"AfterContent", "xy", 2, "xyabc"},
+               {"OverContent", "xyzw", 1, "xabc"},
+               {"PastTheEndOfAnEmptyStream", "", 2, std::string("\0\0abc", 5)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvx_CUtilPtr<kvx_CUtilMemStream> stream(new kvx_CUtilMemStream(c.held));
+    stream->SetPos(c.pos, kvx_CUtilStream::OriginStart);
+    ASSERT_TRUE(stream->WriteStr(text));
+    EXPECT_EQ(stream->GetBytes(), c.expected);
+    const void* data = nullptr;
+    stream->SetPos(0, kvx_CUtilStream::OriginStart);
+    ASSERT_EQ(stream->ReadView(data, 100), c.expected.size());
+    EXPECT_NE(data, static_cast<const void*>(text.GetChars()));
+  }
+  kvx_CUtilPtr<kvx_CTestRecordingStream> recording(new kvx_CTestRecordingStream);
+  recording->failFrom = 1;
+  EXPECT_FALSE(recording->WriteStr(text));
+  EXPECT_EQ(recording->sizes, std::vector<std::size_t>{3});
+  EXPECT_EQ(recording->GetSize(), 0);
+}
+
 TEST(BlockWriter, HandsTheStreamWholeBlocksAndLargePiecesDirectly) {
   kvx_CUtilPtr<kvx_CTestRecordingStream> stream(new kvx_CTestRecordingStream);
   std::string expected;
