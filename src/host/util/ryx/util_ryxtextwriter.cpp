@@ -191,14 +191,14 @@ void kvx_CUtilRyxTextWriter::Write(std::string& out, const kvx_CUtilRyxChunk& ch
   for (; i < root.count && text.GetUsed() - start < kSample; ++i) WriteEntry(text, root, i, 0);
   if (i < root.count) {
     double perEntry = static_cast<double>(text.GetUsed() - start) / i;
-    // Entries often grow along a large chunk (numbered names): its last ones, written aside,
-    // count too, at most twice the first ones', so that one huge last entry reserves no more.
+    // In a large chunk the entries to come take the size of its last ones, written aside:
+    // entries often grow along a chunk (numbered names), and one huge first entry must not
+    // make the guess huge. At most twice the first ones', for one huge last entry.
     constexpr double kLargeText = 16.0 * kSample;
     if (perEntry * root.count > kLargeText) {
-      perEntry =
-          std::max(perEntry, std::min(LastEntrySize(root, i, text.GetFlags()), 2 * perEntry));
+      perEntry = std::min(LastEntrySize(root, i, text.GetFlags()), 2 * perEntry);
     }
-    text.Reserve(start + static_cast<std::size_t>(perEntry * root.count * 1.1));
+    text.Reserve(text.GetUsed() + static_cast<std::size_t>(perEntry * (root.count - i) * 1.1));
   }
   for (; i < root.count; ++i) WriteEntry(text, root, i, 0);
 }

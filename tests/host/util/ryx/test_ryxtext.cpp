@@ -612,6 +612,9 @@ TEST(RyxText, LargeTextsWriteWholeHoweverTheirSizeIsGuessed) {
       {"NamesGrowingAlongTheChunk", tiny(0, 600000)},
       {"OneHugeLastEntry",
        tiny(0, 400000) + "z = \"" + std::string(std::size_t(4) << 20, 'x') + "\";\n"},
+      // Guessed at hundreds of GB, more than the system gives.
+      {"OneHugeFirstEntry",
+       "z = \"" + std::string(std::size_t(1) << 20, 'x') + "\";\n" + tiny(0, 400000)},
       {"EntriesFarLargerLaterThanFirst", laterLarger},
   };
   for (const auto& c : cases) {
