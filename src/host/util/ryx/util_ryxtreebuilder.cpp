@@ -176,18 +176,20 @@ std::string_view SeriesOf(std::string_view name) noexcept {
 }
 }  // namespace
 
+int kvx_CUtilRyxTreeBuilder::Series::IndexOf(std::string_view prefix) const noexcept {
+  int at = 0;
+  while (at < count && prefixes[at] != prefix) ++at;
+  return at;
+}
+
 bool kvx_CUtilRyxTreeBuilder::Series::IsNext(std::string_view name) const noexcept {
-  const std::string_view of = SeriesOf(name);
-  for (int i = 0; i < count; ++i) {
-    if (prefixes[i] == of) return IsBefore(lasts[i], name);
-  }
-  return count < kKept;
+  const int at = IndexOf(SeriesOf(name));
+  return at < count ? IsBefore(lasts[at], name) : count < kKept;
 }
 
 void kvx_CUtilRyxTreeBuilder::Series::Take(std::string_view name) noexcept {
   const std::string_view of = SeriesOf(name);
-  int at = 0;
-  while (at < count && prefixes[at] != of) ++at;
+  const int at = IndexOf(of);
   if (at == count) prefixes[count++] = of;
   lasts[at] = name;
 }

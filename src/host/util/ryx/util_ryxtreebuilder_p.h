@@ -179,6 +179,8 @@ class kvx_CUtilRyxTreeBuilder {
     bool IsNext(std::string_view name) const noexcept;
     // Takes name, kept where it stays, as the last one of its series.
     void Take(std::string_view name) noexcept;
+    // The index of the series of prefix, or count.
+    int IndexOf(std::string_view prefix) const noexcept;
   };
 
   struct Level {

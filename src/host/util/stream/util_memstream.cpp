@@ -42,11 +42,11 @@ const std::string& kvx_CUtilMemStream::GetBytes() const {
 }
 
 bool kvx_CUtilMemStream::Write(const void* src, std::size_t size) {
-  // A kept string becomes the stream's own block first, before it is let go (a copy that
-  // fails leaves the stream as it was); it stays alive to the end of the write, as src may
-  // point into it.
+  // A kept string becomes the stream's own block first, with room for this write, before it is
+  // let go (a copy that fails leaves the stream as it was); it stays alive to the end of the
+  // write, as src may point into it.
   if (!shared.IsEmpty() && bytes.empty()) {
-    kvx_CUtilRawBlock::ReserveAdvised(bytes, shared.GetLen());
+    kvx_CUtilRawBlock::ReserveAdvised(bytes, std::max(shared.GetLen(), pos + size));
     bytes.assign(shared.GetView());
   }
   const kvx_CUtilStr held = std::move(shared);

@@ -254,7 +254,7 @@ bool kvx_CUtilUnicodeStream::WriteCompleteStr(kvx_CUtilStream* stream, int forma
       return WriteUtf16<false>(stream, text);
     case kvx_UtilFormatUtf8:
       if (NeedsUtf8Bom(text) && !WriteBytes(stream, kBomUtf8)) return false;
-      return stream->WriteStr(str);
+      [[fallthrough]];
     default:
       return stream->WriteStr(str);
   }
