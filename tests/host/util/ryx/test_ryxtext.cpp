@@ -705,6 +705,43 @@ TEST(RyxText, NamesOfEveryLengthReadWhole) {
     }
   }
 }
+
+// Strings of every length keep every byte up to their quote, whatever stops the reader's search
+// for it first and wherever: an escape, a raw line end (U+2029 ends a line of the text control
+// inside a string, "\n" ends the string's line before its quote), another character of
+// U+2029's first byte, the quote itself; far from the end of the text and close to it.
+TEST(RyxText, StringsOfEveryLengthReadWhole) {
+  struct Stop {
+    std::string written;
+    std::string value;
+    int lineAfter;  // of the entry after the string; 0: the string has no quote on its line
+  };
+  const Stop stops[] = {{"", "", 1},
+                        {"\\\"", "\"", 1},
+                        {"\\\\", "\\", 1},
+                        {"\\n", "\n", 1},
+                        {"\xE2\x80\xA9", "\xE2\x80\xA9", 2},
+                        {"\xE2\x82\xAC", "\xE2\x82\xAC", 1},
+                        {"\r", "\r", 2},
+                        {"\n", "", 0}};
+  for (std::size_t len = 0; len <= 40; ++len) {
+    std::string run;
+    while (run.size() < len) run += "a Z/9_\xC3\xA9"[run.size() % 8];
+    for (const Stop& stop : stops) {
+      for (const std::string after : {"", "\n                                  "}) {
+        const std::string text = "s = \"" + run + stop.written + run + "\"; t = 1;" + after;
+        if (!stop.lineAfter) {
+          EXPECT_THROW(kvx_CUtilRyxWork::ReadText(nullptr, {}, text), kvx_CUtilMsg) << text;
+          continue;
+        }
+        kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = kvx_CUtilRyxWork::ReadText(nullptr, {}, text);
+        ASSERT_TRUE(chunk) << text;
+        EXPECT_EQ(chunk->GetField(0)->GetStrView(0), run + stop.value + run) << text;
+        EXPECT_EQ(chunk->GetLine(1), stop.lineAfter) << text;
+      }
+    }
+  }
+}
 }  // namespace
 
 namespace {
