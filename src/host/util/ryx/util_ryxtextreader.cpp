@@ -27,7 +27,8 @@ enum : unsigned char {
   kNamePart = 2,
   kDigit = 4,
   kNumberStart = 8,
-  kHexDigit = 16
+  kHexDigit = 16,
+  kNoBlank = 32  // begins no blank, line end or comment
 };
 
 struct CharClasses {
@@ -39,7 +40,7 @@ struct CharClasses {
       const bool hex = digit || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
       of[c] = (letter ? kNameStart | kNamePart : 0) | (digit ? kDigit | kNamePart : 0) |
               (digit || c == '-' || c == '+' || c == '.' ? kNumberStart : 0) |
-              (hex ? kHexDigit : 0);
+              (hex ? kHexDigit : 0) | (c > ' ' && c != '/' && c != 0xE2 ? kNoBlank : 0);
     }
   }
 };
@@ -129,6 +130,19 @@ kvx_CUtilStr CharLiteral(const char* at, const char* end) {
 }
 }  // namespace
 
+inline bool kvx_CUtilRyxTextReader::IsNoBlankAt(const char* at) const noexcept {
+  return Is(at, end, kNoBlank);
+}
+
+inline void kvx_CUtilRyxTextReader::SkipBlanks() noexcept {
+  if (IsNoBlankAt(p)) return;
+  if (p != end && *p == ' ' && IsNoBlankAt(p + 1)) {
+    ++p;
+    return;
+  }
+  SkipBlanksAndComments();
+}
+
 kvx_CUtilRyxTextReader::kvx_CUtilRyxTextReader(kvx_CUtilMsgHandler* handler,
                                                const kvx_CUtilStr& info, std::string_view text)
     : handler(handler),
@@ -155,14 +169,19 @@ void kvx_CUtilRyxTextReader::SkipBlanksAndComments() noexcept {
   bool blanksOnly = false;
   while (q < end) {
     const char c = *q;
-    if (c == ' ') {
+    if (c == '\n') {
+      // A written text's line end and indentation, most often followed by an entry.
+      StartLine(++q);
+      blanksOnly = true;
+      q = SkipSpaces(q, end);
+      if (IsNoBlankAt(q)) break;
+    } else if (c == ' ') {
       q = SkipSpaces(q + 1, end);
     } else if (c == '\t') {
       ++q;
     } else if (const std::size_t lineEnd = kvx_CUtilLineEnd::LenAt(q, end)) {
       q += lineEnd;
-      if (line < INT_MAX) ++line;
-      lineStart = q;
+      StartLine(q);
       blanksOnly = true;
     } else if (c == '/' && end - q > 1 && q[1] == '/') {
       q = kvx_CUtilLineEnd::Find(q + 2, end);

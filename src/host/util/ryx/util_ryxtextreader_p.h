@@ -2,6 +2,7 @@
 // The reader of the chunk text form (docs/chunk-text.md). One pass over the text, no
 // recursion; the place of every entry is kept as numbers. The first error is reported once
 // and ends the read.
+#include <climits>
 #include <initializer_list>
 #include <string_view>
 
@@ -34,20 +35,16 @@ class kvx_CUtilRyxTextReader {
   bool ReadWord();
   // Blanks, line ends and comments; most calls find none or one blank (" = ", ", "), and
   // those return at once. Of the bytes above 0x7F only 0xE2 may start one (U+2029).
-  void SkipBlanks() noexcept {
-    if (IsNoBlankAt(p)) return;
-    if (p != end && *p == ' ' && IsNoBlankAt(p + 1)) {
-      ++p;
-      return;
-    }
-    SkipBlanksAndComments();
-  }
-  bool IsNoBlankAt(const char* at) const noexcept {
-    return at != end && static_cast<unsigned char>(*at) > ' ' && *at != '/' && *at != '\xE2';
-  }
+  void SkipBlanks() noexcept;
+  bool IsNoBlankAt(const char* at) const noexcept;
   // On a cache line of its own: its loops over indentation ran a third slower when other code
   // moved it to another place in a line.
   [[gnu::aligned(64)]] void SkipBlanksAndComments() noexcept;
+  // A line begins at at, after a line end.
+  void StartLine(const char* at) noexcept {
+    if (line < INT_MAX) ++line;
+    lineStart = at;
+  }
 
   // The column of a position on the current line, counted in characters from 1.
   int ColOf(const char* at) noexcept {
