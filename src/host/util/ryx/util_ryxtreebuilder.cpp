@@ -61,12 +61,9 @@ void kvx_CUtilRyxTreeBuilder::EndField() {
   auto* field = new (*arena) Field;
   chunk.entries[chunk.count - 1].obj.Set(field);
   const std::size_t count = items.size();
-  std::size_t strings = 0;
-  for (const Item& item : items)
-    strings += item.kind == kStrBytesItem || item.kind == kvx_UtilRyxItemStr;
   // The field's layout: its values, its kinds, then each string's length and bytes.
   auto* values = static_cast<Field::Value*>(arena->Alloc(
-      count * (sizeof(Field::Value) + 1) + strings * Field::kLenBytes + fieldStrBytes));
+      count * (sizeof(Field::Value) + 1) + fieldStrings * Field::kLenBytes + fieldStrBytes));
   auto* kinds = reinterpret_cast<std::uint8_t*>(values + count);
   char* at = reinterpret_cast<char*>(kinds + count);
   for (std::size_t i = 0; i < count; ++i) {

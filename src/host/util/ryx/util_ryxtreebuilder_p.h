@@ -52,6 +52,7 @@ class kvx_CUtilRyxTreeBuilder {
       items.clear();
       strBytes.clear();
       fieldStrBytes = 0;
+      fieldStrings = 0;
     }
     return status;
   }
@@ -241,6 +242,7 @@ class kvx_CUtilRyxTreeBuilder {
   bool CountStrBytes(std::size_t len) noexcept {
     if (len > kvx_CUtilRyxField::MaxStrBytes - fieldStrBytes) return false;
     fieldStrBytes += len;
+    ++fieldStrings;
     return true;
   }
   // A string item whose bytes lie in strBytes, at the offset its intVal holds.
@@ -269,6 +271,8 @@ class kvx_CUtilRyxTreeBuilder {
   std::vector<Shapes> shapes;       // one a depth below the root
   std::vector<Series> series;       // one a depth
   std::vector<Item> items;          // of the open field
+  // The bytes and the count of the open field's strings.
   std::size_t fieldStrBytes = 0;
+  std::size_t fieldStrings = 0;
   std::string strBytes;
 };
