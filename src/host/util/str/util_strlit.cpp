@@ -36,11 +36,18 @@ char EscapeLetterOf(unsigned char byte) {
 }
 
 // 0 when letter makes no letter escape (no letter stands for the NUL byte).
-char EscapedByteOf(char letter) {
-  for (const LetterEscape& escape : kLetterEscapes) {
-    if (escape.letter == letter) return escape.byte;
+// By a table: the reader takes many strings of escapes, and a search mispredicts for most.
+struct EscapedBytes {
+  char of[256] = {};
+  constexpr EscapedBytes() {
+    for (const LetterEscape& escape : kLetterEscapes)
+      of[static_cast<unsigned char>(escape.letter)] = escape.byte;
   }
-  return 0;
+};
+constexpr EscapedBytes kEscapedBytes;
+
+char EscapedByteOf(char letter) {
+  return kEscapedBytes.of[static_cast<unsigned char>(letter)];
 }
 
 int HexValue(char c) {
