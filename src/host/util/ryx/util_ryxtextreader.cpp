@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -63,12 +64,47 @@ bool FastReal(std::uint64_t mantissa, long long power, double& value) noexcept {
   return true;
 }
 
-// Digits at q, added to value (which may wrap: callers count the digits).
+constexpr auto& Load8 = kvx_CUtilTextWord::Load8;
+
+// Digits at q, added to value (which may wrap: callers count the digits). Up to eight a step,
+// found and valued without a branch a digit, as numbers of many lengths would mispredict a
+// loop's end.
 const char* ScanDigits(const char* q, const char* end, std::uint64_t& value) noexcept {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  static constexpr std::uint64_t kScale[] = {1,      10,      100,      1000,     10000,
+                                             100000, 1000000, 10000000, 100000000};
+  while (end - q >= 8) {
+    // Digits become 0 to 9; a byte above 9 gets its high bit from the add or from itself.
+    const std::uint64_t values = Load8(q) ^ 0x3030303030303030ULL;
+    const std::uint64_t others = ((values + 0x7676767676767676ULL) | values) & kHigh;
+    const int count = others ? __builtin_ctzll(others) / 8 : 8;
+    if (count == 0) return q;
+    // The digits into the high bytes, zeros before them, then paired up twice.
+    std::uint64_t digits = values << (8 * (8 - count));
+    digits = digits * 10 + (digits >> 8);
+    digits = ((digits & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32)) +
+              ((digits >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32))) >>
+             32;
+    value = value * kScale[count] + digits;
+    q += count;
+    if (count < 8) return q;
+  }
+#endif
   for (; q < end && static_cast<unsigned char>(*q - '0') < 10; ++q) {
     value = value * 10 + static_cast<unsigned>(*q - '0');
   }
   return q;
+}
+
+// value, not negative, with the sign bit of negative; without a branch, as signs follow no
+// pattern.
+double WithSign(double value, bool negative) noexcept {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  bits |= std::uint64_t(negative) << 63;
+  std::memcpy(&value, &bits, sizeof bits);
+  return value;
 }
 
 // The end of the name parts at q. Sixteen bytes are classed at once where the machine allows:
@@ -98,8 +134,6 @@ const char* SkipNameParts(const char* q, const char* end) noexcept {
 kvx_CUtilStr MaxDepthText() {
   return kvx_CUtilStr(std::to_string(kvx_CUtilRyxChunk::MaxDepth));
 }
-
-constexpr auto& Load8 = kvx_CUtilTextWord::Load8;
 
 // The first other byte of a word found at once (the lowest differing byte of a little-endian
 // load comes first in the text); past a word of blanks, as deep nesting indents, 32 bytes a step.
@@ -417,7 +451,7 @@ bool kvx_CUtilRyxTextReader::FailNumber(const char* code, const char* stdText, c
   const char* start = p;
   const char* q = p;
   const bool negative = *q == '-';
-  if (*q == '-' || *q == '+') ++q;
+  q += *q == '-' || *q == '+';
   if (Is(q, end, kNameStart)) {
     const char* word = q;
     while (Is(q, end, kNamePart)) ++q;
@@ -435,7 +469,8 @@ bool kvx_CUtilRyxTextReader::FailNumber(const char* code, const char* stdText, c
   std::size_t fractionDigits = 0;
   bool exact = false;
   int exponent = 0;
-  if (end - q > 1 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X')) {
+  // The letter first: a number's first digit is 0 often, its second byte rarely an x.
+  if (end - q > 1 && (q[1] | 0x20) == 'x' && q[0] == '0') {
     isHex = true;
     q += 2;
     digits = q;
@@ -483,7 +518,7 @@ bool kvx_CUtilRyxTextReader::FailNumber(const char* code, const char* stdText, c
     if (exact && FastReal(mantissa,
                           static_cast<long long>(exponent) - static_cast<long long>(fractionDigits),
                           value)) {
-      builder.AddReal(negative ? -value : value);
+      builder.AddReal(WithSign(value, negative));
       p = q;
       return true;
     }

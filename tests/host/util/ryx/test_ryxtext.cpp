@@ -691,6 +691,34 @@ TEST(RyxText, RealsReadAsTheStandardLibraryReadsThem) {
   }
 }
 
+// Integers of every digit count read as std::from_chars reads them, or are out of range where it
+// finds them so: far from the end of the text and close to it, where fewer bytes are left than
+// the reader takes at once.
+TEST(RyxText, IntegersOfEveryDigitCountReadAsTheStandardLibraryReadsThem) {
+  for (const std::string digits :
+       {"98765432109876543210123", "10000000200000003000000", "99999999999999999999999"}) {
+    for (std::size_t count = 1; count <= digits.size(); ++count) {
+      for (const std::string sign : {"", "-"}) {
+        const std::string number = sign + digits.substr(0, count);
+        std::int64_t expected = 0;
+        const bool fits =
+            std::from_chars(number.data(), number.data() + number.size(), expected).ec ==
+            std::errc();
+        for (const std::string after : {";", ", 7;\n                        "}) {
+          const std::string text = "i = " + number + after;
+          if (!fits) {
+            EXPECT_THROW(kvx_CUtilRyxWork::ReadText(nullptr, {}, text), kvx_CUtilMsg) << text;
+            continue;
+          }
+          kvx_CUtilPtr<kvx_CUtilRyxChunk> chunk = kvx_CUtilRyxWork::ReadText(nullptr, {}, text);
+          ASSERT_TRUE(chunk) << text;
+          EXPECT_EQ(chunk->GetField(0)->GetInt(0), expected) << text;
+        }
+      }
+    }
+  }
+}
+
 // Names of every length, of every kind of name character, end where they end: far from the end
 // of the text and close to it, where fewer bytes are left than the reader takes at once.
 TEST(RyxText, NamesOfEveryLengthReadWhole) {
