@@ -66,13 +66,15 @@ void kvx_CUtilRyxTreeBuilder::EndField() {
       count * (sizeof(Field::Value) + 1) + fieldStrings * Field::kLenBytes + fieldStrBytes));
   auto* kinds = reinterpret_cast<std::uint8_t*>(values + count);
   char* at = reinterpret_cast<char*>(kinds + count);
+  // Every item as a number first, without a branch on its kind (a field's items are most often
+  // all of one kind, its fields not), then the strings over them.
   for (std::size_t i = 0; i < count; ++i) {
+    std::memcpy(&values[i], &items[i], sizeof values[i]);
+    kinds[i] = items[i].kind;
+  }
+  for (std::size_t i = 0; fieldStrings && i < count; ++i) {
     const Item& item = items[i];
-    if (item.kind != kStrBytesItem && item.kind != kvx_UtilRyxItemStr) {
-      std::memcpy(&values[i], &item, sizeof values[i]);  // the number, of either kind
-      kinds[i] = item.kind;
-      continue;
-    }
+    if (item.kind != kStrBytesItem && item.kind != kvx_UtilRyxItemStr) continue;
     const char* from = item.kind == kStrBytesItem ? strBytes.data() + item.intVal : item.str;
     static_assert(sizeof item.len == Field::kLenBytes, "a string's length as the field keeps it");
     std::memcpy(at, &item.len, sizeof item.len);
@@ -199,6 +201,16 @@ void SetEmpty(kvx_CUtilStr& to, const kvx_CUtilStr& from) noexcept {
 }
 }  // namespace
 
+bool kvx_CUtilRyxTreeBuilder::IsInOrder(const kvx_CUtilRyxChunk& chunk, int index,
+                                        std::string_view name) noexcept {
+  const auto nameOf = [&chunk](int i) { return chunk.entries[i].name.GetView(); };
+  // All of them when the chunk has just grown large; after that the others were checked.
+  for (int i = index == kSharedInOrder ? 1 : index; i < index; ++i) {
+    if (!IsBefore(nameOf(i - 1), nameOf(i))) return false;
+  }
+  return IsBefore(nameOf(index - 1), name);
+}
+
 kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view name, int line,
                                                                int col, bool isChunk,
                                                                int& firstIndex) {
@@ -218,9 +230,9 @@ kvx_CUtilRyxTreeBuilder::Status kvx_CUtilRyxTreeBuilder::Begin(std::string_view 
       level.shapeRun += atRun;
     }
   }
-  if (level.inOrder && index > 0 && !IsBefore(chunk.entries[index - 1].name.GetView(), name)) {
-    level.inOrder = false;
-  }
+  // Order matters only to a large chunk: a small one checks its names by marks, and those of
+  // an object follow no order as often as not, which would mispredict a check of each.
+  if (level.inOrder && index >= kSharedInOrder) level.inOrder = IsInOrder(chunk, index, name);
   // Only a large chunk out of order needs its series: a small one checks its names by marks.
   if (!level.inOrder && level.inSeries && index >= kSharedInOrder) {
     level.inSeries = IsNextInSeries(level, depth, name);

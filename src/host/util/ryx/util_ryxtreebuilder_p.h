@@ -198,7 +198,8 @@ class kvx_CUtilRyxTreeBuilder {
     bool byMarks = true;
     // The names of the shape's run are marked too (once the run has ended).
     bool runMarked = false;
-    // Every name so far followed the one before in order, so they all differ.
+    // Every name so far followed the one before in order, so they all differ. Checked only
+    // from kSharedInOrder entries on (IsInOrder).
     bool inOrder = true;
     // Every name so far followed the last one of its series in order (Series): they differ too.
     // Kept from the first name past kSharedInOrder out of order on.
@@ -226,6 +227,9 @@ class kvx_CUtilRyxTreeBuilder {
   // Whether name follows the last one of its series in the level at depth, whose series are
   // kept from the first time asked. Out of line: Begin's other paths are the common ones.
   [[gnu::noinline]] bool IsNextInSeries(Level& level, std::size_t depth, std::string_view name);
+  // Whether the names of chunk's first index entries, then name, each follow the one before in
+  // order (IsBefore), from index kSharedInOrder on.
+  static bool IsInOrder(const kvx_CUtilRyxChunk& chunk, int index, std::string_view name) noexcept;
   // The index of the entry of the open chunk named name, or -1, through the level's index.
   int FindName(Level& level, std::string_view name);
   // The pool's number of name, with a mark of its own.

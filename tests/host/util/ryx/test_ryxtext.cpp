@@ -453,6 +453,14 @@ INSTANTIATE_TEST_SUITE_P(
                   101, 1},
         ErrorCase{"DuplicateInLargeChunkOutOfOrder", Listed(100, false) + "e50 = 2;",
                   "duplicate_name", 101, 1},
+        // Only a large chunk checks its order, all its names at once: a pair out of order among
+        // the first ones counts as one later does, though the duplicate follows in order.
+        ErrorCase{"DuplicateInOrderAfterAnEarlyNameOutOfOrder",
+                  [] {
+                    std::string text = Listed(100, true);
+                    return text.replace(text.find("e1 "), 2, "e200") + "e200 = 2;";
+                  }(),
+                  "duplicate_name", 101, 1},
         // A chunk named as its sibling, place by place, needs no search until it leaves that
         // shape.
         ErrorCase{"DuplicateAfterTheSiblingsNames",
