@@ -35,8 +35,8 @@ char EscapeLetterOf(unsigned char byte) {
   return 0;
 }
 
-// 0 when letter makes no letter escape (no letter stands for the NUL byte).
-// By a table: the reader takes many strings of escapes, and a search mispredicts for most.
+// The bytes of the letter escapes by letter: the reader takes many strings of escapes, and a
+// search through kLetterEscapes mispredicts for most.
 struct EscapedBytes {
   char of[256] = {};
   constexpr EscapedBytes() {
@@ -46,6 +46,7 @@ struct EscapedBytes {
 };
 constexpr EscapedBytes kEscapedBytes;
 
+// 0 when letter makes no letter escape (no letter stands for the NUL byte).
 char EscapedByteOf(char letter) {
   return kEscapedBytes.of[static_cast<unsigned char>(letter)];
 }
