@@ -378,8 +378,11 @@ void PrintTargets(const kvx_CBenchReport& report) {
   }
 }
 
-const Operation kOperations[] = {{"Load", LoadOf, {101, 25, 7}},
-                                 {"StoreCheck", StoreCheckOf, {401, 101, 25}}};
+// On a shared machine one 8 MiB StoreCheck over its floor ranged from 0.74x to 1.30x from one
+// iteration to the next, and the median of 25 from 1.02x to 1.08x from run to run: 49 there, and
+// two more of the 8 MiB Load, whose iterations take seconds.
+const Operation kOperations[] = {{"Load", LoadOf, {101, 25, 9}},
+                                 {"StoreCheck", StoreCheckOf, {401, 101, 49}}};
 
 void Register() {
   for (std::size_t size = 0; size < std::size(kSizes); ++size) {
