@@ -29,7 +29,7 @@ bool kvx_CUtilMemStream::WriteStr(const kvx_CUtilStr& str) {
   // only the memory stream as it is keeps the string.
   const bool keep = typeid(*this) == typeid(kvx_CUtilMemStream);
   if (!keep || pos != 0 || GetSize() != 0 || str.GetLen() == 0) {
-    return Write(str.GetChars(), str.GetLen());
+    return kvx_CUtilStream::WriteStr(str);
   }
   shared = str;
   pos = str.GetLen();
