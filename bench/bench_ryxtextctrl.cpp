@@ -342,12 +342,9 @@ void PrintTargets(const kvx_CBenchReport& report) {
     report.PrintRatio("frozen floor / floor, " + label, report.Counter(load, "frozen_ratio"));
     report.PrintRatio("StoreCheck / floor, " + label, report.Counter(store, "ratio"),
                       kvx_CBenchReport::AtMost, large ? kStoreCheckRatioTarget : 1.10);
-    const std::optional<double> ownRead = report.Counter(store, "getvalue_ratio");
-    const std::optional<double> plainRead = report.Counter(store, "plain_getvalue_ratio");
     report.PrintRatio("GetValue, library control / plain control, " + label,
-                      ownRead && plainRead && *plainRead > 0
-                          ? std::optional<double>(*ownRead / *plainRead)
-                          : std::nullopt);
+                      kvx_CBenchReport::Ratio(report.Counter(store, "getvalue_ratio"),
+                                              report.Counter(store, "plain_getvalue_ratio")));
     for (const char* operation : {"Load", "StoreCheck"}) {
       report.PrintRatio(
           std::string(operation) + " heap peak beyond the floor's in text sizes, " + label,
